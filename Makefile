@@ -1,0 +1,33 @@
+# Entry points for people and CI. Everything is built by CMake in build/ (or $(BUILD)).
+BUILD ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+.PHONY: deps configure build demo check check-asan check-exhaustive bench format
+
+deps:
+	@bash scripts/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) > /dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+demo: build
+	@bash scripts/demo.sh $(BUILD)
+
+check: build
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE exhaustive
+
+check-asan:
+	@$(MAKE) --no-print-directory check BUILD=build-asan CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DDOMEWARP_SANITIZE=ON"
+
+check-exhaustive: build
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L exhaustive
+
+bench: build
+	@bash bench/run.sh $(BUILD)
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

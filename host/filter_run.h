@@ -1,0 +1,6 @@
+// The prepare, start and finish steps of a filtering run.
+#pragma once
+
+void PrepareFilterRun();
+void StartFilterRun();
+void FinishFilterRun();
