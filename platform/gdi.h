@@ -1,0 +1,65 @@
+// GDI stand-in: device contexts for windows and memory bitmaps, stock objects, solid
+// brushes, lines, rectangles, bit-block transfer, a 6x13 bitmap font, and a call that
+// draws a host's pixel buffer. Integer coordinates throughout.
+#pragma once
+#include "platform/types.h"
+
+typedef DWORD COLORREF; // 0x00BBGGRR
+#define RGB(r, g, b) ((COLORREF)(((BYTE)(r)) | ((WORD)((BYTE)(g)) << 8) | (((DWORD)(BYTE)(b)) << 16)))
+#define GetRValue(c) ((BYTE)(c))
+#define GetGValue(c) ((BYTE)((c) >> 8))
+#define GetBValue(c) ((BYTE)((c) >> 16))
+
+#define WHITE_BRUSH 0
+#define LTGRAY_BRUSH 1
+#define GRAY_BRUSH 2
+#define DKGRAY_BRUSH 3
+#define BLACK_BRUSH 4
+#define NULL_BRUSH 5
+#define WHITE_PEN 6
+#define BLACK_PEN 7
+#define NULL_PEN 8
+#define SYSTEM_FONT 13
+
+#define SRCCOPY 0x00CC0020UL
+
+#define TRANSPARENT 1
+#define OPAQUE 2
+
+extern "C" {
+HDC CreateCompatibleDC(HDC dc);
+HBITMAP CreateCompatibleBitmap(HDC dc, int16_t width, int16_t height);
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+BOOL DeleteObject(HGDIOBJ object);
+BOOL DeleteDC(HDC dc);
+HGDIOBJ GetStockObject(int16_t which);
+HBRUSH CreateSolidBrush(COLORREF color);
+HPEN CreatePen(int16_t style, int16_t width, COLORREF color);
+
+int16_t FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+int16_t FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
+void SetRect(RECT* rect, int16_t left, int16_t top, int16_t right, int16_t bottom);
+BOOL MoveToEx(HDC dc, int16_t x, int16_t y, POINT* previous);
+BOOL LineTo(HDC dc, int16_t x, int16_t y);
+BOOL BitBlt(HDC dest, int16_t x, int16_t y, int16_t width, int16_t height, HDC source, int16_t sourceX,
+            int16_t sourceY, DWORD rop);
+COLORREF SetPixel(HDC dc, int16_t x, int16_t y, COLORREF color);
+COLORREF GetPixel(HDC dc, int16_t x, int16_t y);
+
+// Text in the 6x13 cell font (the dialog font and the system font alike).
+BOOL TextOut(HDC dc, int16_t x, int16_t y, const char* text, int16_t length);
+DWORD GetTextExtent(HDC dc, const char* text, int16_t length); // MAKELONG(width, height)
+COLORREF SetTextColor(HDC dc, COLORREF color);
+COLORREF SetBkColor(HDC dc, COLORREF color);
+int16_t SetBkMode(HDC dc, int16_t mode);
+
+// For USER: a device context drawing onto the screen with its origin at a screen point
+// and clipped to a screen rectangle; released with GdiReleaseWindowDC.
+HDC GdiCreateWindowDC(int16_t originX, int16_t originY, const RECT* clipOnScreen);
+void GdiReleaseWindowDC(HDC dc);
+
+// For the host's drawing service: draws width x height pixels of 8-bit RGB (3 bytes a
+// pixel, rowBytes apart) at (x, y) of the context.
+BOOL GdiDrawRgbPixels(HDC dc, int16_t x, int16_t y, int16_t width, int16_t height, const BYTE* rgb,
+                      int32_t rowBytes);
+}
