@@ -1,0 +1,91 @@
+// LoadLibrary and FreeLibrary: linking a module file, its instance handle, LibMain and WEP.
+#include "platform/module.h"
+#include "platform/module/module_table.h"
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+
+namespace {
+
+std::string lastLoadError;
+
+HINSTANCE Fail(HINSTANCE code, std::string message) {
+    lastLoadError = std::move(message);
+    return code;
+}
+
+} // namespace
+
+extern "C" HINSTANCE LoadLibrary(LPCSTR path) {
+    lastLoadError.clear();
+    if (path == nullptr || IS_INTRESOURCE(path) || path[0] == '\0')
+        return Fail(LOADERR_FILE_NOT_FOUND, "no module file named");
+
+    char canonical[PATH_MAX];
+    if (realpath(path, canonical) == nullptr)
+        return Fail(errno == ENOTDIR ? LOADERR_PATH_NOT_FOUND : LOADERR_FILE_NOT_FOUND,
+                    std::string(path) + ": " + strerror(errno));
+    if (LoadedModule* loaded = FindLoadedModuleByPath(canonical)) {
+        ++loaded->usage;
+        return loaded->instance;
+    }
+
+    LoadedModule module;
+    module.path = canonical;
+    std::string error;
+    if (int code = ReadModuleFile(path, &module.file, &error))
+        return Fail(static_cast<HINSTANCE>(code), error);
+
+    dlerror();
+    module.library = dlopen(canonical, RTLD_NOW | RTLD_LOCAL);
+    if (module.library == nullptr) {
+        const char* reason = dlerror();
+        return Fail(LOADERR_INVALID_MODULE,
+                    std::string(path) + ": cannot be linked: " + (reason ? reason : "unknown reason"));
+    }
+    module.usage = 1;
+    void* library = module.library;
+    LoadedModule* entry = AddLoadedModule(std::move(module));
+    if (entry == nullptr) {
+        dlclose(library);
+        return Fail(LOADERR_OUT_OF_MEMORY, std::string(path) + ": no instance handle is free");
+    }
+
+    // Registered before LibMain runs, which may already load its strings by its handle.
+    HINSTANCE instance = entry->instance;
+    if (auto libMain = reinterpret_cast<LIBMAINPROC>(FindModuleSymbol(*entry, "LibMain"))) {
+        if (libMain(instance, instance, 0, 0) == 0) {
+            RemoveLoadedModule(instance);
+            dlclose(library);
+            return Fail(LOADERR_INVALID_MODULE, std::string(path) + ": its initialisation (LibMain) failed");
+        }
+    }
+    return instance;
+}
+
+extern "C" int32_t GetLoadLibraryError(char* buffer, int32_t bufferBytes) {
+    if (buffer != nullptr && bufferBytes > 0) {
+        size_t count = std::min(lastLoadError.size(), static_cast<size_t>(bufferBytes - 1));
+        memcpy(buffer, lastLoadError.data(), count);
+        buffer[count] = '\0';
+    }
+    return static_cast<int32_t>(lastLoadError.size());
+}
+
+extern "C" void FreeLibrary(HINSTANCE instance) {
+    LoadedModule* module = FindLoadedModule(instance);
+    if (module == nullptr || module->usage <= 0 || --module->usage > 0)
+        return;
+    if (auto wep = reinterpret_cast<WEPPROC>(FindModuleSymbol(*module, "WEP")))
+        wep(WEP_FREE_DLL);
+    // WEP may itself have loaded or freed modules; look the entry up again.
+    module = FindLoadedModule(instance);
+    if (module == nullptr)
+        return;
+    void* library = module->library;
+    RemoveLoadedModule(instance);
+    dlclose(library);
+}
