@@ -14,6 +14,14 @@ static_assert(sizeof(HostRect) == 8 && alignof(HostRect) == 1);
 static_assert(offsetof(HostRect, top) == 0 && offsetof(HostRect, left) == 2);
 static_assert(offsetof(HostRect, bottom) == 4 && offsetof(HostRect, right) == 6);
 
+// Width and height are subtracted in 16 bits, then widened with sign.
+inline int32_t HostRectWidth(const HostRect& rect) {
+    return static_cast<int16_t>(rect.right.get() - rect.left.get());
+}
+inline int32_t HostRectHeight(const HostRect& rect) {
+    return static_cast<int16_t>(rect.bottom.get() - rect.top.get());
+}
+
 // Four signed 32-bit coordinates, top first.
 struct LongRect {
     le32 top;
@@ -22,7 +30,8 @@ struct LongRect {
     le32 right;
 };
 static_assert(sizeof(LongRect) == 16 && alignof(LongRect) == 1);
-static_assert(offsetof(LongRect, left) == 4 && offsetof(LongRect, bottom) == 8 && offsetof(LongRect, right) == 12);
+static_assert(offsetof(LongRect, top) == 0 && offsetof(LongRect, left) == 4 &&
+              offsetof(LongRect, bottom) == 8 && offsetof(LongRect, right) == 12);
 
 // The record the host passes on every call but the about call.
 struct FilterParamBlock {
@@ -58,11 +67,14 @@ struct FilterParamBlock {
     ule32 hostWindowInfo; // far pointer to a HostWindowInfo
 };
 static_assert(sizeof(FilterParamBlock) == 187 && alignof(FilterParamBlock) == 1);
+static_assert(offsetof(FilterParamBlock, reserved0) == 0);
 static_assert(offsetof(FilterParamBlock, cancelCheckProc) == 4);
 static_assert(offsetof(FilterParamBlock, progressReportProc) == 8);
 static_assert(offsetof(FilterParamBlock, settingsHandle) == 12);
+static_assert(offsetof(FilterParamBlock, reserved16) == 16);
 static_assert(offsetof(FilterParamBlock, channelCount) == 20);
 static_assert(offsetof(FilterParamBlock, selectionBounds) == 22);
+static_assert(offsetof(FilterParamBlock, reserved30) == 30);
 static_assert(offsetof(FilterParamBlock, memoryRequest) == 46);
 static_assert(offsetof(FilterParamBlock, sourceArea) == 50);
 static_assert(offsetof(FilterParamBlock, sourceFirstChannel) == 58);
@@ -80,8 +92,10 @@ static_assert(offsetof(FilterParamBlock, maskFollowUp) == 92);
 static_assert(offsetof(FilterParamBlock, maskArea) == 93);
 static_assert(offsetof(FilterParamBlock, maskPixels) == 101);
 static_assert(offsetof(FilterParamBlock, maskRowStride) == 105);
+static_assert(offsetof(FilterParamBlock, reserved109) == 109);
 static_assert(offsetof(FilterParamBlock, hostDispatch) == 121);
 static_assert(offsetof(FilterParamBlock, colorModel) == 125);
+static_assert(offsetof(FilterParamBlock, reserved127) == 127);
 static_assert(offsetof(FilterParamBlock, hostWindowInfo) == 183);
 
 // The mask is in use when the host can deliver one and has not suppressed it.
@@ -93,7 +107,8 @@ inline bool IsMaskInUse(const FilterParamBlock& block) {
 struct HostWindowInfo {
     ule16 parentWindow;
 };
-static_assert(sizeof(HostWindowInfo) == 2);
+static_assert(sizeof(HostWindowInfo) == 2 && alignof(HostWindowInfo) == 1);
+static_assert(offsetof(HostWindowInfo, parentWindow) == 0);
 
 // Passed instead of a FilterParamBlock with the about selector.
 struct AboutRecord {
@@ -102,20 +117,25 @@ struct AboutRecord {
     ule32 settingsHandle;
 };
 static_assert(sizeof(AboutRecord) == 16 && alignof(AboutRecord) == 1);
-static_assert(offsetof(AboutRecord, hostWindowInfo) == 0 && offsetof(AboutRecord, settingsHandle) == 12);
+static_assert(offsetof(AboutRecord, hostWindowInfo) == 0 && offsetof(AboutRecord, reserved4) == 4);
+static_assert(offsetof(AboutRecord, settingsHandle) == 12);
+// The entry point fills the settings cell through the same offset in both records.
+static_assert(offsetof(AboutRecord, settingsHandle) == offsetof(FilterParamBlock, settingsHandle));
 
 // The settings block: 12 bytes whose first 4 hold a far pointer to the FilterSettings
 // record in the remaining 8. The handle is the far address of the block itself.
 struct FilterSettings {
-    le16 amount; // -100..100, default 100
-    le16 mode;   // MODE_NORMAL, MODE_HORIZONTAL or MODE_VERTICAL
+    le16 amount;        // -100..100, default 100
+    le16 mode;          // MODE_NORMAL, MODE_HORIZONTAL or MODE_VERTICAL
     ule32 profileTable; // far pointer to the current ProfileTable, or null
 };
 static_assert(sizeof(FilterSettings) == 8 && alignof(FilterSettings) == 1);
-static_assert(offsetof(FilterSettings, mode) == 2 && offsetof(FilterSettings, profileTable) == 4);
+static_assert(offsetof(FilterSettings, amount) == 0 && offsetof(FilterSettings, mode) == 2 &&
+              offsetof(FilterSettings, profileTable) == 4);
 
 struct SettingsBlock {
     ule32 settings; // far pointer to block offset 4
     FilterSettings record;
 };
-static_assert(sizeof(SettingsBlock) == 12 && offsetof(SettingsBlock, record) == 4);
+static_assert(sizeof(SettingsBlock) == 12 && alignof(SettingsBlock) == 1);
+static_assert(offsetof(SettingsBlock, settings) == 0 && offsetof(SettingsBlock, record) == 4);

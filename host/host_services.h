@@ -17,7 +17,8 @@ int16_t HostResampleRows(FARPTR coords, FARPTR source, FARPTR target, int16_t ro
                          int16_t resampleParam);
 
 // Returns the low 16 bits of the service cell after the call.
-int16_t HostDrawPixels(HDC deviceContext, FARPTR pixelMap, FARPTR sourceRect, int32_t destTop, int32_t destLeft);
+int16_t HostDrawPixels(HDC deviceContext, FARPTR pixelMap, FARPTR sourceRect, int32_t destTop,
+                       int32_t destLeft);
 
 uint8_t CheckCancel();
 void ReportProgress(int32_t done, int32_t total);

@@ -39,5 +39,8 @@ extern PluginState pluginState;
 
 // Resolves the current call's parameter block (a fault if it is not in far memory).
 FilterParamBlock& CurrentParamBlock();
-// The FilterSettings record reached through the block's settings handle.
+// The FilterSettings record reached through the block's settings handle (handle ->
+// inner pointer -> record); the settings block must exist.
 FilterSettings& CurrentSettings();
+// The same, or null when the handle or the block's inner pointer is null.
+FilterSettings* FindCurrentSettings();

@@ -1,0 +1,15 @@
+// The finish step: releases the run's profile table and coordinate buffer.
+#include "host/filter_run.h"
+#include "host/plugin_memory.h"
+#include "host/plugin_state.h"
+
+void FinishFilterRun() {
+    FilterSettings* settings = FindCurrentSettings();
+    if (settings != nullptr && settings->profileTable.get() != 0) {
+        ReleaseLocked(settings->profileTable.get());
+        settings->profileTable.set(0);
+    }
+    if (pluginState.coordBuffer != 0)
+        ReleaseLocked(pluginState.coordBuffer);
+    pluginState.coordBuffer = 0;
+}

@@ -1,0 +1,25 @@
+// Far memory for the cells and request records of the host's services. The host
+// resolves their far addresses, so they cannot live on the native stack; one small
+// block is allocated on first need and kept for the life of the module.
+#pragma once
+#include "host/service_records.h"
+#include "platform/types.h"
+#include <cstddef>
+
+struct ServiceScratch {
+    ServiceCell queryCells[2]; // the start step's two service queries
+    ServiceCell requestCell;   // the wrappers' cell
+    ResampleRequest resample;
+    RowResampleRequest rowResample;
+    DrawPixelsRequest drawPixels;
+};
+static_assert(sizeof(ServiceScratch) == 12 + 42 + 38 + 32);
+
+// Allocates the block unless it exists; false when memory is short.
+bool EnsureServiceScratch();
+// The far address of the byte at `offset` of the block, e.g.
+// ServiceScratchAddress(offsetof(ServiceScratch, requestCell)). Both accessors allocate the
+// block when it is missing; running out of memory there is a broken invariant, since the
+// entry point makes sure of the block before any step that calls the host.
+FARPTR ServiceScratchAddress(size_t offset);
+ServiceScratch& ResolveServiceScratch();
