@@ -1,3 +1,7 @@
-/* Placeholder: the module's resources will be placed in this section. */
+/* The module's resources and name tables, generated at build time and stored in the
+   library file so that a host can read them without loading the module. */
     .section .rsrc,"a"
+    .incbin "domewarp.res"
+    .section .modnames,"a"
+    .incbin "domewarp.names"
     .section .note.GNU-stack,"",@progbits
