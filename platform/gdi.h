@@ -21,10 +21,29 @@ typedef DWORD COLORREF; // 0x00BBGGRR
 #define NULL_PEN 8
 #define SYSTEM_FONT 13
 
+#define CLR_INVALID 0xFFFFFFFFUL
+
+#define PS_SOLID 0
+#define PS_DASH 1
+#define PS_DOT 2
+#define PS_DASHDOT 3
+#define PS_DASHDOTDOT 4
+#define PS_NULL 5
+
 #define SRCCOPY 0x00CC0020UL
 
 #define TRANSPARENT 1
 #define OPAQUE 2
+
+#define DT_LEFT 0x0000
+#define DT_CENTER 0x0001
+#define DT_RIGHT 0x0002
+#define DT_VCENTER 0x0004
+#define DT_BOTTOM 0x0008
+#define DT_WORDBREAK 0x0010
+#define DT_SINGLELINE 0x0020
+#define DT_NOCLIP 0x0100
+#define DT_CALCRECT 0x0400
 
 extern "C" {
 HDC CreateCompatibleDC(HDC dc);
@@ -34,17 +53,20 @@ BOOL DeleteObject(HGDIOBJ object);
 BOOL DeleteDC(HDC dc);
 HGDIOBJ GetStockObject(int16_t which);
 HBRUSH CreateSolidBrush(COLORREF color);
+// Every pen draws one pixel wide; the dashed styles draw solid.
 HPEN CreatePen(int16_t style, int16_t width, COLORREF color);
 
 int16_t FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 int16_t FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
 void SetRect(RECT* rect, int16_t left, int16_t top, int16_t right, int16_t bottom);
 BOOL MoveToEx(HDC dc, int16_t x, int16_t y, POINT* previous);
+// From the current position up to (x, y), which is not drawn; a tie between two pixels
+// goes to the upper one (flat lines) or the left one (steep lines), in either direction.
 BOOL LineTo(HDC dc, int16_t x, int16_t y);
 BOOL BitBlt(HDC dest, int16_t x, int16_t y, int16_t width, int16_t height, HDC source, int16_t sourceX,
             int16_t sourceY, DWORD rop);
 COLORREF SetPixel(HDC dc, int16_t x, int16_t y, COLORREF color);
-COLORREF GetPixel(HDC dc, int16_t x, int16_t y);
+COLORREF GetPixel(HDC dc, int16_t x, int16_t y); // CLR_INVALID outside the clip
 
 // Text in the 6x13 cell font (the dialog font and the system font alike).
 BOOL TextOut(HDC dc, int16_t x, int16_t y, const char* text, int16_t length);
@@ -53,13 +75,30 @@ COLORREF SetTextColor(HDC dc, COLORREF color);
 COLORREF SetBkColor(HDC dc, COLORREF color);
 int16_t SetBkMode(HDC dc, int16_t mode);
 
+// Text in a rectangle. Lines break at CR, LF and CR LF (and between words with
+// DT_WORDBREAK) unless DT_SINGLELINE; DT_VCENTER and DT_BOTTOM place a single line;
+// the text is clipped to the rectangle unless DT_NOCLIP; DT_CALCRECT only measures,
+// setting the rectangle's right and bottom. Count -1: up to the terminating zero.
+// Answers the height of the text.
+int16_t DrawText(HDC dc, const char* text, int16_t count, RECT* rect, UINT format);
+
 // For USER: a device context drawing onto the screen with its origin at a screen point
 // and clipped to a screen rectangle; released with GdiReleaseWindowDC.
 HDC GdiCreateWindowDC(int16_t originX, int16_t originY, const RECT* clipOnScreen);
+// Releasing presents the screen (DisplayPresent), once per DC.
 void GdiReleaseWindowDC(HDC dc);
 
 // For the host's drawing service: draws width x height pixels of 8-bit RGB (3 bytes a
 // pixel, rowBytes apart) at (x, y) of the context.
 BOOL GdiDrawRgbPixels(HDC dc, int16_t x, int16_t y, int16_t width, int16_t height, const BYTE* rgb,
                       int32_t rowBytes);
+
+// For tests and tools: a bitmap's size, and its pixels (0x00RRGGBB, row after row) when
+// `pixels` is not null and holds at least width x height values.
+BOOL GdiGetBitmapPixels(HBITMAP bitmap, uint32_t* pixels, int32_t maxPixels, int16_t* width, int16_t* height);
+
+// Test hooks: window DCs draw into these pixels instead of the display's framebuffer
+// (null returns to the display); the count of live objects that are not stock objects.
+void GdiUseTestScreen(uint32_t* pixels, int16_t width, int16_t height, int32_t stride);
+int32_t GdiLiveObjectCount(void);
 }

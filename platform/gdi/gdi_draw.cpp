@@ -1,0 +1,108 @@
+// Rectangles, lines and single pixels. Each call translates its logical coordinates by
+// the DC's origin and clips them to the DC once, here; the raster routines trust that.
+#include "platform/gdi.h"
+#include "platform/gdi/device_context.h"
+#include "platform/gdi/gdi_object_table.h"
+#include "platform/gdi/line_raster.h"
+#include "platform/gdi/pixel_color.h"
+#include "platform/gdi/raster.h"
+
+namespace {
+
+DeviceRect ToDevice(const DeviceContext& dc, const RECT& rect) {
+    return DeviceRect{rect.left, rect.top, rect.right, rect.bottom}.Offset(dc.OriginX(), dc.OriginY());
+}
+
+void FillClipped(const DeviceContext& dc, const DeviceRect& area, uint32_t pixel) {
+    DeviceRect visible = area.Intersect(dc.Clip());
+    if (!visible.IsEmpty())
+        RasterFill(dc.Target(), visible, pixel);
+}
+
+} // namespace
+
+extern "C" {
+
+int16_t FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
+    DeviceContext* context = DeviceContext::Find(dc);
+    GdiObject* tool = GdiObjectTable::Instance().Find(brush, GdiKind::Brush);
+    if (!context || !rect || !tool)
+        return 0;
+    if (!tool->IsHollow())
+        FillClipped(*context, ToDevice(*context, *rect), PixelFor(tool->Color(), context->IsMonochrome()));
+    return 1;
+}
+
+int16_t FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
+    DeviceContext* context = DeviceContext::Find(dc);
+    GdiObject* tool = GdiObjectTable::Instance().Find(brush, GdiKind::Brush);
+    if (!context || !rect || !tool)
+        return 0;
+    DeviceRect r = ToDevice(*context, *rect);
+    if (tool->IsHollow() || r.IsEmpty())
+        return 1;
+    // The border lies inside the rectangle: its first and last rows and columns.
+    uint32_t pixel = PixelFor(tool->Color(), context->IsMonochrome());
+    FillClipped(*context, {r.left, r.top, r.right, r.top + 1}, pixel);
+    FillClipped(*context, {r.left, r.bottom - 1, r.right, r.bottom}, pixel);
+    FillClipped(*context, {r.left, r.top + 1, r.left + 1, r.bottom - 1}, pixel);
+    FillClipped(*context, {r.right - 1, r.top + 1, r.right, r.bottom - 1}, pixel);
+    return 1;
+}
+
+void SetRect(RECT* rect, int16_t left, int16_t top, int16_t right, int16_t bottom) {
+    if (rect)
+        *rect = RECT{left, top, right, bottom};
+}
+
+BOOL MoveToEx(HDC dc, int16_t x, int16_t y, POINT* previous) {
+    DeviceContext* context = DeviceContext::Find(dc);
+    if (!context)
+        return FALSE;
+    if (previous)
+        *previous = context->position;
+    context->position = POINT{x, y};
+    return TRUE;
+}
+
+BOOL LineTo(HDC dc, int16_t x, int16_t y) {
+    DeviceContext* context = DeviceContext::Find(dc);
+    if (!context)
+        return FALSE;
+    POINT from = context->position;
+    context->position = POINT{x, y};
+    const GdiObject& pen = context->Pen();
+    if (pen.IsHollow())
+        return TRUE;
+    int32_t ox = context->OriginX(), oy = context->OriginY();
+    LineRaster line(from.x + ox, from.y + oy, x + ox, y + oy);
+    int32_t first, end;
+    line.ClipSteps(context->Clip(), &first, &end);
+    if (first < end)
+        line.Draw(context->Target(), first, end, PixelFor(pen.Color(), context->IsMonochrome()));
+    return TRUE;
+}
+
+COLORREF SetPixel(HDC dc, int16_t x, int16_t y, COLORREF color) {
+    DeviceContext* context = DeviceContext::Find(dc);
+    if (!context)
+        return CLR_INVALID;
+    int32_t dx = x + context->OriginX(), dy = y + context->OriginY();
+    if (!context->Clip().Contains(dx, dy))
+        return CLR_INVALID;
+    uint32_t pixel = PixelFor(color, context->IsMonochrome());
+    RasterFill(context->Target(), {dx, dy, dx + 1, dy + 1}, pixel);
+    return ColorFromPixel(pixel);
+}
+
+COLORREF GetPixel(HDC dc, int16_t x, int16_t y) {
+    DeviceContext* context = DeviceContext::Find(dc);
+    if (!context)
+        return CLR_INVALID;
+    int32_t dx = x + context->OriginX(), dy = y + context->OriginY();
+    if (!context->Clip().Contains(dx, dy))
+        return CLR_INVALID;
+    return ColorFromPixel(context->Target().Row(dy)[dx]);
+}
+
+} // extern "C"

@@ -1,0 +1,7 @@
+#include "platform/gdi/gdi_object.h"
+#include "platform/gdi/gdi_assert.h"
+
+void GdiObject::Deselect() {
+    GDI_ASSERT(selections_ > 0);
+    --selections_;
+}

@@ -1,0 +1,8 @@
+// The screen as a surface for window DCs: the display's framebuffer, or a test's own
+// pixels while GdiUseTestScreen has set them.
+#pragma once
+#include "platform/gdi/surface.h"
+
+Surface GdiScreenSurface();
+// Whether window DCs draw into the display's framebuffer (and so must present it).
+bool GdiScreenIsDisplay();
