@@ -1,0 +1,128 @@
+// The per-pixel mapping from a target pixel to its source point. A pure function of
+// the pixel, the mode, an optional mask byte and the run's geometry and profile table,
+// so that it can be used and tested without a host.
+#pragma once
+#include "engine/engine_assert.h"
+#include "fixmath/fixmath.h"
+#include "host/le_field.h"
+#include "host/plugin_codes.h"
+#include <cstdint>
+
+// The run constants the mapping reads (written by BuildProfileTable) and a native view
+// of the profile table, entries 0 to profileRadius.
+struct MapGeometry {
+    int32_t areaWidth;
+    int32_t areaHeight;
+    int16_t halfWidth;
+    int16_t halfHeight;
+    Fixed widthPerHeight;
+    Fixed heightPerWidth;
+    int16_t profileRadius;
+    const le32* table;
+};
+
+// Source row and column relative to the area's top-left corner.
+struct SourcePoint {
+    Fixed v;
+    Fixed h;
+};
+
+// The mask argument when no selection mask is in use (mask bytes are 0 to 255).
+constexpr int16_t MAP_NO_MASK = -1;
+
+// The geometry of the current run from pluginState, with the given native table view.
+MapGeometry CurrentMapGeometry(const le32* table);
+
+SourcePoint MapCoordinate(const MapGeometry& geometry, int16_t row, int16_t col, int16_t mode, int16_t mask);
+// The h of MapCoordinate in MODE_HORIZONTAL, and the v in MODE_VERTICAL, without a mask.
+Fixed MapHorizontal(const MapGeometry& geometry, int16_t col);
+Fixed MapVertical(const MapGeometry& geometry, int16_t row);
+
+// The steps of the mapping, inline so that the tile loop can hoist a row's share out of
+// its column loop. Nothing here rounds differently from MapCoordinate: it is built from
+// the same pieces.
+
+// n in the integer half of a Fixed; n is a 16-bit quantity, so this never overflows.
+inline Fixed WholeFixed(int16_t n) {
+    return static_cast<Fixed>(static_cast<uint32_t>(static_cast<uint16_t>(n)) << 16);
+}
+
+// 32-bit additions wrap as the host's registers do (only reachable near the size limit).
+inline Fixed WrapAdd(Fixed a, Fixed b) {
+    return static_cast<Fixed>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+// The offsets from the centre, stretched so that the area becomes a square. The pixel
+// offsets are whole, so the products are exact.
+inline Fixed StretchedRowOffset(const MapGeometry& geometry, int16_t row) {
+    Fixed dy = WholeFixed(static_cast<int16_t>(row - geometry.halfHeight));
+    if (geometry.areaWidth > geometry.areaHeight)
+        dy = FIXMUL(dy, geometry.widthPerHeight);
+    return dy;
+}
+
+inline Fixed StretchedColumnOffset(const MapGeometry& geometry, int16_t col) {
+    Fixed dx = WholeFixed(static_cast<int16_t>(col - geometry.halfWidth));
+    if (geometry.areaWidth < geometry.areaHeight)
+        dx = FIXMUL(dx, geometry.heightPerWidth);
+    return dx;
+}
+
+// Whole quarter pixels of an offset, rounded toward minus infinity.
+inline int32_t QuarterPixels(Fixed d) {
+    return d >> 14;
+}
+
+inline int32_t RadialIndex(Fixed dx, Fixed dy) {
+    return static_cast<int16_t>(
+        SHORTHYPOT(static_cast<int16_t>(QuarterPixels(dx)), static_cast<int16_t>(QuarterPixels(dy))));
+}
+
+inline int32_t AxisIndex(Fixed d) {
+    int32_t q = QuarterPixels(d);
+    return static_cast<uint16_t>(q < 0 ? -q : q);
+}
+
+inline Fixed ProfileEntry(const MapGeometry& geometry, int32_t index) {
+    // Holds for every pixel of the area: its stretched offset lies within the table's radius.
+    ENGINE_ASSERT(index >= 0 && index <= geometry.profileRadius);
+    return geometry.table[index].get();
+}
+
+// The mask byte m weighs the displacement by m/256: 0 keeps the pixel in place, 255
+// leaves 1/256 of it undone.
+inline Fixed MaskedScale(Fixed scale, int16_t mask) {
+    return WrapAdd(FIXMUL(static_cast<Fixed>(mask) * 256, WrapAdd(scale, -0x10000)), 0x10000);
+}
+
+inline Fixed ShrinkRowOffset(const MapGeometry& geometry, Fixed y) {
+    return geometry.areaWidth > geometry.areaHeight ? FIXMUL(y, geometry.heightPerWidth) : y;
+}
+
+inline Fixed ShrinkColumnOffset(const MapGeometry& geometry, Fixed x) {
+    return geometry.areaWidth < geometry.areaHeight ? FIXMUL(x, geometry.widthPerHeight) : x;
+}
+
+// Everything after the stretch: index, scale, displacement, shrink and re-centring.
+inline SourcePoint MapStretched(const MapGeometry& geometry, Fixed dx, Fixed dy, int16_t mode, int16_t mask) {
+    int32_t index = mode == MODE_NORMAL ? RadialIndex(dx, dy) : AxisIndex(mode == MODE_HORIZONTAL ? dx : dy);
+    Fixed scale = ProfileEntry(geometry, index);
+    if (mask != MAP_NO_MASK)
+        scale = MaskedScale(scale, mask);
+    Fixed x = mode == MODE_VERTICAL ? dx : FIXMUL(dx, scale);
+    Fixed y = mode == MODE_HORIZONTAL ? dy : FIXMUL(dy, scale);
+    x = ShrinkColumnOffset(geometry, x);
+    y = ShrinkRowOffset(geometry, y);
+    return {WrapAdd(y, WholeFixed(geometry.halfHeight)), WrapAdd(x, WholeFixed(geometry.halfWidth))};
+}
+
+// The one-axis components alone: the other axis plays no part.
+inline Fixed MapStretchedColumn(const MapGeometry& geometry, Fixed dx) {
+    Fixed x = FIXMUL(dx, ProfileEntry(geometry, AxisIndex(dx)));
+    return WrapAdd(ShrinkColumnOffset(geometry, x), WholeFixed(geometry.halfWidth));
+}
+
+inline Fixed MapStretchedRow(const MapGeometry& geometry, Fixed dy) {
+    Fixed y = FIXMUL(dy, ProfileEntry(geometry, AxisIndex(dy)));
+    return WrapAdd(ShrinkRowOffset(geometry, y), WholeFixed(geometry.halfHeight));
+}

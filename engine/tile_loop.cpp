@@ -1,0 +1,238 @@
+// FilterNextTile, the continue step: the dialog call, or one tile of source coordinates
+// handed to the host's resampler channel by channel.
+#include "engine/tile_loop.h"
+#include "engine/coordinate_mapping.h"
+#include "engine/profile_table.h"
+#include "host/filter_param_block.h"
+#include "host/host_services.h"
+#include "host/plugin_codes.h"
+#include "host/plugin_memory.h"
+#include "host/plugin_state.h"
+#include "platform/kernel.h"
+#include "ui/parameters_dialog.h"
+
+namespace {
+
+// The coordinate buffer is sized for at most this many pixels a tile.
+constexpr int32_t TILE_MAX_PIXELS = 128 * 64;
+
+// Rows and columns of the tile, counted from the selection's top-left corner.
+struct TilePosition {
+    int32_t rowStart;
+    int32_t rows;
+    int32_t colStart;
+    int32_t columns;
+};
+
+TilePosition LocateTile(const FilterParamBlock& block) {
+    const HostRect& target = block.targetArea;
+    const HostRect& bounds = block.selectionBounds;
+    return {target.top.get() - bounds.top.get(), target.bottom.get() - target.top.get(),
+            target.left.get() - bounds.left.get(), target.right.get() - target.left.get()};
+}
+
+// A tile this run can fill: inside the area and no larger than the coordinate buffer.
+bool FitsRun(const TilePosition& tile) {
+    return tile.rowStart >= 0 && tile.colStart >= 0 && tile.rowStart + tile.rows <= pluginState.areaHeight &&
+           tile.colStart + tile.columns <= pluginState.areaWidth && tile.rows <= pluginState.tileHeight &&
+           tile.columns <= pluginState.tileWidth && tile.rows * tile.columns <= TILE_MAX_PIXELS;
+}
+
+int32_t WrapMul(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+
+// Progress, then the cancel question, once for every row computed or copied. False when
+// the user cancelled: the rest of the tile is abandoned.
+bool RowPrologue(int32_t columns) {
+    pluginState.donePixels = static_cast<int32_t>(static_cast<uint32_t>(pluginState.donePixels) + columns);
+    ReportProgress(pluginState.donePixels, pluginState.totalPixels);
+    if (CheckCancel() != 0) {
+        pluginState.resultCode = RESULT_CANCELLED;
+        return false;
+    }
+    return true;
+}
+
+// Pair layout, every pixel mapped in both axes; with a mask, each weighed by its byte.
+bool FillMappedPairs(const FilterParamBlock& block, const MapGeometry& geometry, const TilePosition& tile,
+                     int16_t mode, bool withMask, le32* out) {
+    for (int32_t row = tile.rowStart; row < tile.rowStart + tile.rows; ++row) {
+        const uint8_t* maskRow = nullptr;
+        if (withMask) {
+            FARPTR address =
+                FarAdd(block.maskPixels.get(), WrapMul(row, block.maskRowStride.get()) + tile.colStart);
+            maskRow = static_cast<const uint8_t*>(FarResolve(address, static_cast<DWORD>(tile.columns)));
+        }
+        if (!RowPrologue(tile.columns))
+            return false;
+        Fixed dy = StretchedRowOffset(geometry, static_cast<int16_t>(row));
+        for (int32_t c = 0; c < tile.columns; ++c) {
+            Fixed dx = StretchedColumnOffset(geometry, static_cast<int16_t>(tile.colStart + c));
+            SourcePoint point = withMask ? MapStretched(geometry, dx, dy, mode, maskRow[c])
+                                         : MapStretched(geometry, dx, dy, MODE_NORMAL, MAP_NO_MASK);
+            out[0].set(point.v);
+            out[1].set(point.h);
+            out += 2;
+        }
+    }
+    return true;
+}
+
+// Pair layout, one mapped value a row; the column passes through untouched.
+bool FillVerticalPairs(const MapGeometry& geometry, const TilePosition& tile, le32* out) {
+    for (int32_t row = tile.rowStart; row < tile.rowStart + tile.rows; ++row) {
+        if (!RowPrologue(tile.columns))
+            return false;
+        Fixed v = MapVertical(geometry, static_cast<int16_t>(row));
+        for (int32_t c = 0; c < tile.columns; ++c) {
+            out[0].set(v);
+            out[1].set(WholeFixed(static_cast<int16_t>(tile.colStart + c)));
+            out += 2;
+        }
+    }
+    return true;
+}
+
+// Single layout: the first row is mapped, every further row is a copy of it.
+bool FillHorizontalRows(const MapGeometry& geometry, const TilePosition& tile, le32* out) {
+    if (!RowPrologue(tile.columns))
+        return false;
+    for (int32_t c = 0; c < tile.columns; ++c)
+        out[c].set(MapHorizontal(geometry, static_cast<int16_t>(tile.colStart + c)));
+    int32_t rowBytes = tile.columns * 4;
+    for (int32_t r = 1; r < tile.rows; ++r) {
+        if (!RowPrologue(tile.columns))
+            return false;
+        CopyLongs(pluginState.coordBuffer, FarAdd(pluginState.coordBuffer, r * rowBytes), rowBytes);
+    }
+    return true;
+}
+
+void RequestPairResampling(const FilterParamBlock& block, const TilePosition& tile) {
+    const HostRect& bounds = block.selectionBounds;
+    int16_t channels = block.channelCount.get();
+    for (int16_t k = 0; k < channels; ++k)
+        HostResample(pluginState.coordBuffer, FarAdd(block.sourcePixels.get(), k),
+                     FarAdd(block.targetPixels.get(), k), static_cast<int16_t>(tile.rows),
+                     static_cast<int16_t>(tile.columns), block.sourceRowStride.get(), channels,
+                     block.targetRowStride.get(), channels, 0,
+                     static_cast<int16_t>(bounds.bottom.get() - bounds.top.get()), 0,
+                     static_cast<int16_t>(bounds.right.get() - bounds.left.get()), pluginState.resampleParam);
+}
+
+// Tile row r comes from source row rowStart + r, so the source starts at the tile's row.
+void RequestRowResampling(const FilterParamBlock& block, const TilePosition& tile) {
+    const HostRect& bounds = block.selectionBounds;
+    int16_t channels = block.channelCount.get();
+    int32_t rowOffset = WrapMul(tile.rowStart, block.sourceRowStride.get());
+    for (int16_t k = 0; k < channels; ++k)
+        HostResampleRows(pluginState.coordBuffer, FarAdd(block.sourcePixels.get(), rowOffset + k),
+                         FarAdd(block.targetPixels.get(), k), static_cast<int16_t>(tile.rows),
+                         static_cast<int16_t>(tile.columns), block.sourceRowStride.get(), channels,
+                         block.targetRowStride.get(), channels, 0,
+                         static_cast<int16_t>(bounds.right.get() - bounds.left.get()),
+                         pluginState.resampleParam);
+}
+
+void EndRun(FilterParamBlock& block, bool maskInUse) {
+    HostRect empty{};
+    block.sourceArea = empty;
+    block.targetArea = empty;
+    if (maskInUse)
+        block.maskArea = empty;
+}
+
+// Left to right within a band of rows, bands from top to bottom; all in 16 bits.
+void AdvanceTile(FilterParamBlock& block, bool maskInUse) {
+    HostRect& target = block.targetArea;
+    const HostRect& bounds = block.selectionBounds;
+    auto add = [](const le16& a, int32_t b) {
+        return static_cast<int16_t>(a.get() + static_cast<int16_t>(b));
+    };
+    if (target.right.get() != bounds.right.get()) {
+        target.left.set(add(target.left, pluginState.tileWidth));
+        target.right.set(add(target.right, pluginState.tileWidth));
+        if (target.right.get() >= bounds.right.get())
+            target.right = bounds.right;
+    } else if (target.bottom.get() != bounds.bottom.get()) {
+        target.left = bounds.left;
+        target.right.set(add(bounds.left, pluginState.tileWidth));
+        target.bottom.set(add(target.bottom, pluginState.tileHeight));
+        target.top.set(add(target.top, pluginState.tileHeight));
+        if (target.bottom.get() >= bounds.bottom.get())
+            target.bottom = bounds.bottom;
+    } else {
+        EndRun(block, maskInUse);
+    }
+}
+
+// The first continue call after a parameters request: the dialog, then the table for
+// the run from the confirmed amount, and no tile.
+void RunDialogCall() {
+    // A table still held here (parameters asked for after start) would be lost to the
+    // builds below, the preview's and the run's.
+    FilterSettings& held = CurrentSettings();
+    if (held.profileTable.get() != 0) {
+        ReleaseLocked(held.profileTable.get());
+        held.profileTable.set(0);
+    }
+    RunParametersDialog();
+    pluginState.currentAmount = CurrentSettings().amount.get();
+    BuildProfileTable();
+    pluginState.dialogRequested = 0;
+}
+
+} // namespace
+
+void FilterNextTile() {
+    if (pluginState.dialogRequested != 0) {
+        RunDialogCall();
+        return;
+    }
+    FilterParamBlock& block = CurrentParamBlock();
+    FilterSettings& settings = CurrentSettings();
+    int16_t mode = settings.mode.get();
+    FARPTR table = settings.profileTable.get();
+    bool maskInUse = IsMaskInUse(block);
+    TilePosition tile = LocateTile(block);
+
+    // Without both the table and the buffer (a failed build) there is nothing to map with.
+    if (table == 0 || pluginState.coordBuffer == 0) {
+        pluginState.resultCode = ERR_NO_MEMORY;
+        return;
+    }
+    // A continue call after the run has ended, or on an empty area: nothing is left.
+    if (tile.rows <= 0 || tile.columns <= 0) {
+        EndRun(block, maskInUse);
+        return;
+    }
+    // A target area the plug-in did not ask for cannot be mapped safely.
+    if (!FitsRun(tile)) {
+        pluginState.resultCode = ERR_NO_MEMORY;
+        return;
+    }
+    if (maskInUse)
+        block.maskFollowUp = 0;
+
+    bool known = mode == MODE_NORMAL || mode == MODE_HORIZONTAL || mode == MODE_VERTICAL;
+    if (known) {
+        auto* entries = static_cast<const le32*>(
+            FarResolve(table, static_cast<DWORD>(pluginState.profileRadius + 1) * 4));
+        MapGeometry geometry = CurrentMapGeometry(entries);
+        bool single = !maskInUse && mode == MODE_HORIZONTAL;
+        DWORD bytes = static_cast<DWORD>(tile.rows * tile.columns) * (single ? 4 : 8);
+        auto* out = static_cast<le32*>(FarResolve(pluginState.coordBuffer, bytes));
+        bool filled = maskInUse               ? FillMappedPairs(block, geometry, tile, mode, true, out)
+                      : mode == MODE_NORMAL   ? FillMappedPairs(block, geometry, tile, mode, false, out)
+                      : mode == MODE_VERTICAL ? FillVerticalPairs(geometry, tile, out)
+                                              : FillHorizontalRows(geometry, tile, out);
+        if (!filled)
+            return;
+        if (single)
+            RequestRowResampling(block, tile);
+        else
+            RequestPairResampling(block, tile);
+    }
+    AdvanceTile(block, maskInUse);
+}
