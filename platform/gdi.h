@@ -46,11 +46,18 @@ typedef DWORD COLORREF; // 0x00BBGGRR
 #define DT_CALCRECT 0x0400
 
 extern "C" {
+// A memory DC (dc 0: compatible with the screen), holding a 1x1 monochrome bitmap.
 HDC CreateCompatibleDC(HDC dc);
+// A black bitmap in the format dc draws in: colour for the screen and window DCs (and
+// dc 0), monochrome for a memory DC that holds a monochrome bitmap. A zero width or
+// height gives a 1x1 monochrome bitmap.
 HBITMAP CreateCompatibleBitmap(HDC dc, int16_t width, int16_t height);
+// The previous object of the same kind, 0 on failure (a bitmap into a window DC, or
+// one that another DC holds).
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+// FALSE for a selected object; TRUE, doing nothing, for a stock object.
 BOOL DeleteObject(HGDIOBJ object);
-BOOL DeleteDC(HDC dc);
+BOOL DeleteDC(HDC dc); // memory DCs only
 HGDIOBJ GetStockObject(int16_t which);
 HBRUSH CreateSolidBrush(COLORREF color);
 // Every pen draws one pixel wide; the dashed styles draw solid.
@@ -63,6 +70,9 @@ BOOL MoveToEx(HDC dc, int16_t x, int16_t y, POINT* previous);
 // From the current position up to (x, y), which is not drawn; a tie between two pixels
 // goes to the upper one (flat lines) or the left one (steep lines), in either direction.
 BOOL LineTo(HDC dc, int16_t x, int16_t y);
+// SRCCOPY only, clipped to both DCs. Colour to monochrome: the source's background
+// colour becomes white, every other colour black; monochrome to colour: black becomes
+// the target's text colour, white its background colour.
 BOOL BitBlt(HDC dest, int16_t x, int16_t y, int16_t width, int16_t height, HDC source, int16_t sourceX,
             int16_t sourceY, DWORD rop);
 COLORREF SetPixel(HDC dc, int16_t x, int16_t y, COLORREF color);
@@ -83,7 +93,8 @@ int16_t SetBkMode(HDC dc, int16_t mode);
 int16_t DrawText(HDC dc, const char* text, int16_t count, RECT* rect, UINT format);
 
 // For USER: a device context drawing onto the screen with its origin at a screen point
-// and clipped to a screen rectangle; released with GdiReleaseWindowDC.
+// and clipped to a screen rectangle (null: the whole screen); released with
+// GdiReleaseWindowDC.
 HDC GdiCreateWindowDC(int16_t originX, int16_t originY, const RECT* clipOnScreen);
 // Releasing presents the screen (DisplayPresent), once per DC.
 void GdiReleaseWindowDC(HDC dc);

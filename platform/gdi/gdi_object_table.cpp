@@ -12,6 +12,13 @@ GdiObjectTable::GdiObjectTable() : slots_(GDI_TABLE_SIZE) {
     MakeStock();
 }
 
+GdiObjectTable::~GdiObjectTable() {
+    // DCs still alive at exit go first: they deselect objects held elsewhere in the table.
+    for (std::unique_ptr<GdiObject>& slot : slots_)
+        if (slot && slot->IsDC())
+            slot.reset();
+}
+
 void GdiObjectTable::MakeStock() {
     struct StockTool {
         int16_t which;

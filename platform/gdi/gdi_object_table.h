@@ -33,6 +33,7 @@ class GdiObjectTable {
 
   private:
     GdiObjectTable();
+    ~GdiObjectTable();
     void MakeStock();
 
     std::vector<std::unique_ptr<GdiObject>> slots_;
