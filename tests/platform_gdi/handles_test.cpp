@@ -170,6 +170,37 @@ TEST(WindowDC, IsReleasedNotDeleted) {
     EXPECT_EQ(GdiLiveObjectCount(), live);
 }
 
+TEST(MonochromeBitmap, EveryDrawingCallPicksBlackOrWhite) {
+    HDC dc = CreateCompatibleDC(0);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 6, 3);
+    HGDIOBJ first = SelectObject(dc, bitmap);
+    RECT all{0, 0, 6, 3}, left{0, 0, 3, 3};
+    FillRect(dc, &all, (HBRUSH)GetStockObject(LTGRAY_BRUSH));  // light: white
+    FillRect(dc, &left, (HBRUSH)GetStockObject(DKGRAY_BRUSH)); // dark: black
+    HPEN yellow = CreatePen(PS_SOLID, 1, CANVAS_YELLOW), blue = CreatePen(PS_SOLID, 1, CANVAS_BLUE);
+    SelectObject(dc, yellow);
+    MoveToEx(dc, 0, 1, nullptr);
+    LineTo(dc, 3, 1);
+    SelectObject(dc, blue);
+    LineTo(dc, 6, 1);
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    std::vector<uint32_t> pixels(18);
+    int16_t width = 0, height = 0;
+    ASSERT_TRUE(GdiGetBitmapPixels(bitmap, pixels.data(), 18, &width, &height));
+    EXPECT_EQ(PictureOf(pixels.data(), width, height, width), (std::vector<std::string>{
+                                                                  "###...",
+                                                                  "...###",
+                                                                  "###...",
+                                                              }));
+    EXPECT_FALSE(GdiGetBitmapPixels(bitmap, pixels.data(), 17, &width, &height)); // too small
+    EXPECT_FALSE(GdiGetBitmapPixels(dc, pixels.data(), 18, &width, &height));     // not a bitmap
+    SelectObject(dc, first);
+    DeleteObject(yellow);
+    DeleteObject(blue);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
 TEST(CreatePen, KnowsTheStylesAndHandlesAreReusedLate) {
     EXPECT_EQ(CreatePen(6, 1, 0), 0);
     EXPECT_EQ(CreatePen(-1, 1, 0), 0);

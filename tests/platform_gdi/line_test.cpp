@@ -178,4 +178,23 @@ TEST(LineTo, MovesTheCurrentPositionAndUsesTheSelectedPen) {
     EXPECT_TRUE(DeleteObject(red));
 }
 
+TEST(LineTo, ThreeLinesBackToTheirStartCloseATriangle) {
+    // The slider's thumb outline: each corner is drawn by the line that starts there.
+    Canvas canvas(15, 8);
+    MoveToEx(canvas.dc(), 7, 0, nullptr);
+    LineTo(canvas.dc(), 14, 7);
+    LineTo(canvas.dc(), 0, 7);
+    LineTo(canvas.dc(), 7, 0);
+    EXPECT_EQ(canvas.Picture(), (std::vector<std::string>{
+                                    ".......#.......",
+                                    "......#.#......",
+                                    ".....#...#.....",
+                                    "....#.....#....",
+                                    "...#.......#...",
+                                    "..#.........#..",
+                                    ".#...........#.",
+                                    "###############",
+                                }));
+}
+
 } // namespace
