@@ -1,7 +1,7 @@
 // LoadLibrary and FreeLibrary: linking a module file, its instance handle, LibMain and WEP.
 #include "platform/module.h"
+#include "platform/module/copy_text.h"
 #include "platform/module/module_table.h"
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -25,9 +25,11 @@ extern "C" HINSTANCE LoadLibrary(LPCSTR path) {
         return Fail(LOADERR_FILE_NOT_FOUND, "no module file named");
 
     char canonical[PATH_MAX];
-    if (realpath(path, canonical) == nullptr)
-        return Fail(errno == ENOTDIR ? LOADERR_PATH_NOT_FOUND : LOADERR_FILE_NOT_FOUND,
-                    std::string(path) + ": " + strerror(errno));
+    if (realpath(path, canonical) == nullptr) {
+        int error = errno;
+        return Fail(error == ENOTDIR ? LOADERR_PATH_NOT_FOUND : LOADERR_FILE_NOT_FOUND,
+                    std::string(path) + ": " + strerror(error));
+    }
     if (LoadedModule* loaded = FindLoadedModuleByPath(canonical)) {
         ++loaded->usage;
         return loaded->instance;
@@ -67,11 +69,7 @@ extern "C" HINSTANCE LoadLibrary(LPCSTR path) {
 }
 
 extern "C" int32_t GetLoadLibraryError(char* buffer, int32_t bufferBytes) {
-    if (buffer != nullptr && bufferBytes > 0) {
-        size_t count = std::min(lastLoadError.size(), static_cast<size_t>(bufferBytes - 1));
-        memcpy(buffer, lastLoadError.data(), count);
-        buffer[count] = '\0';
-    }
+    CopyTruncated(lastLoadError, buffer, bufferBytes);
     return static_cast<int32_t>(lastLoadError.size());
 }
 

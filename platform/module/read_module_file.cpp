@@ -1,17 +1,13 @@
 // Reading resources, strings and names from a module file without loading it.
 #include "platform/module.h"
+#include "platform/module/copy_text.h"
 #include "platform/module/module_file.h"
-#include <algorithm>
 #include <cstring>
 
 namespace {
 
 BOOL Fail(const std::string& message, char* error, int32_t errorBytes) {
-    if (error != nullptr && errorBytes > 0) {
-        size_t count = std::min(message.size(), static_cast<size_t>(errorBytes - 1));
-        memcpy(error, message.data(), count);
-        error[count] = '\0';
-    }
+    CopyTruncated(message, error, errorBytes);
     return FALSE;
 }
 

@@ -2,8 +2,7 @@
 #include "platform/module/res_directory.h"
 #include "platform/module.h"
 #include "platform/module/byte_reader.h"
-#include <algorithm>
-#include <cstring>
+#include "platform/module/copy_text.h"
 #include <strings.h>
 
 namespace {
@@ -130,10 +129,5 @@ bool FindResString(const ResDirectory& directory, UINT id, std::string* text) {
 }
 
 int16_t CopyResString(const std::string& text, char* buffer, int16_t bufferSize) {
-    if (buffer == nullptr || bufferSize <= 0)
-        return 0;
-    size_t count = std::min(text.size(), static_cast<size_t>(bufferSize - 1));
-    memcpy(buffer, text.data(), count);
-    buffer[count] = '\0';
-    return static_cast<int16_t>(count);
+    return static_cast<int16_t>(CopyTruncated(text, buffer, bufferSize));
 }
