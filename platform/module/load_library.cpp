@@ -31,6 +31,9 @@ extern "C" HINSTANCE LoadLibrary(LPCSTR path) {
                     std::string(path) + ": " + strerror(error));
     }
     if (LoadedModule* loaded = FindLoadedModuleByPath(canonical)) {
+        // Its WEP is running: the module is on its way out.
+        if (loaded->usage <= 0)
+            return Fail(LOADERR_INVALID_MODULE, std::string(path) + ": is being unloaded");
         ++loaded->usage;
         return loaded->instance;
     }

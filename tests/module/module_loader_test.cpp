@@ -126,6 +126,19 @@ TEST(ModuleLoader, FilesThatCannotBeLoadedAnswerTheirCode) {
     EXPECT_EQ(LoadLibrary(nullptr), LOADERR_FILE_NOT_FOUND);
 }
 
+TEST(ModuleLoader, TheErrorTextIsCutToTheBufferButItsLengthIsWhole) {
+    ASSERT_EQ(LoadLibrary(SCRATCH_DIR "/absent.so"), LOADERR_FILE_NOT_FOUND);
+    const std::string whole = LastLoadError();
+    char cut[6] = "#####";
+    EXPECT_EQ(GetLoadLibraryError(cut, sizeof cut), static_cast<int32_t>(whole.size()));
+    EXPECT_EQ(std::string(cut), whole.substr(0, 5));
+    EXPECT_EQ(GetLoadLibraryError(nullptr, 0), static_cast<int32_t>(whole.size()));
+
+    LoadedSample sample;
+    ASSERT_GE(sample.instance, HINSTANCE_ERROR);
+    EXPECT_EQ(GetLoadLibraryError(cut, sizeof cut), 0); // a success clears it
+}
+
 TEST(ModuleLoader, ModuleHandleByNameAndFileNameByHandle) {
     LoadedSample sample;
     ASSERT_GE(sample.instance, HINSTANCE_ERROR) << LastLoadError();
