@@ -96,7 +96,8 @@ int16_t DrawText(HDC dc, const char* text, int16_t count, RECT* rect, UINT forma
 // and clipped to a screen rectangle (null: the whole screen); released with
 // GdiReleaseWindowDC.
 HDC GdiCreateWindowDC(int16_t originX, int16_t originY, const RECT* clipOnScreen);
-// Releasing presents the screen (DisplayPresent), once per DC.
+// Releasing does not present the screen: USER marks it dirty on ReleaseDC and EndPaint
+// and presents once its queue runs idle, so that a burst of painting is one update.
 void GdiReleaseWindowDC(HDC dc);
 
 // For the host's drawing service: draws width x height pixels of 8-bit RGB (3 bytes a

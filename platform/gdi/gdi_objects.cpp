@@ -4,7 +4,6 @@
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/gdi_object_table.h"
-#include "platform/gdi/screen.h"
 #include <new>
 
 namespace {
@@ -98,9 +97,6 @@ void GdiReleaseWindowDC(HDC dc) {
     if (!Table().Find(dc, GdiKind::WindowDC))
         return;
     Table().Remove(dc);
-    // Presenting once a DC is done batches all of its drawing into one screen update.
-    if (GdiScreenIsDisplay())
-        DisplayPresent();
 }
 
 BOOL GdiGetBitmapPixels(HBITMAP bitmap, uint32_t* pixels, int32_t maxPixels, int16_t* width,

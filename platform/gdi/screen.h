@@ -4,5 +4,3 @@
 #include "platform/gdi/surface.h"
 
 Surface GdiScreenSurface();
-// Whether window DCs draw into the display's framebuffer (and so must present it).
-bool GdiScreenIsDisplay();
