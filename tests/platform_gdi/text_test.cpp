@@ -139,6 +139,9 @@ TEST(DrawText, MeasuresLinesAndWordBreaks) {
     EXPECT_EQ(DrawText(canvas.dc(), "abcdefgh ij", -1, &r, DT_CALCRECT | DT_WORDBREAK), 26);
     EXPECT_EQ(r.right, 48); // a word wider than the rectangle stays whole
     r = RECT{0, 0, 100, 0};
+    EXPECT_EQ(DrawText(canvas.dc(), "a\n\nbc", -1, &r, DT_CALCRECT), 39); // a blank line counts
+    EXPECT_EQ(r.right, 12);
+    r = RECT{0, 0, 100, 0};
     EXPECT_EQ(DrawText(canvas.dc(), "a\r\nb", -1, &r, DT_CALCRECT | DT_SINGLELINE), 13);
     EXPECT_EQ(r.right, 24);
 }
