@@ -25,7 +25,7 @@ std::unique_ptr<DeviceContext> DeviceContext::CreateMemory(HBITMAP bitmap) {
     return dc;
 }
 
-std::unique_ptr<DeviceContext> DeviceContext::CreateWindow(int32_t originX, int32_t originY,
+std::unique_ptr<DeviceContext> DeviceContext::CreateScreen(int32_t originX, int32_t originY,
                                                            const DeviceRect& clipOnScreen) {
     return std::unique_ptr<DeviceContext>(
         new (std::nothrow) DeviceContext(GdiKind::WindowDC, originX, originY, clipOnScreen));

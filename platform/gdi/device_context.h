@@ -9,7 +9,7 @@ class DeviceContext : public GdiObject {
     // A memory DC with `bitmap` (the stock 1x1 monochrome one) selected.
     static std::unique_ptr<DeviceContext> CreateMemory(HBITMAP bitmap);
     // A screen DC with its origin at a screen point, clipped to a screen rectangle.
-    static std::unique_ptr<DeviceContext> CreateWindow(int32_t originX, int32_t originY,
+    static std::unique_ptr<DeviceContext> CreateScreen(int32_t originX, int32_t originY,
                                                        const DeviceRect& clipOnScreen);
     ~DeviceContext() override;
     // The live DC of a handle, memory or window, or null.

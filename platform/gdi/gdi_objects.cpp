@@ -89,7 +89,7 @@ HDC GdiCreateWindowDC(int16_t originX, int16_t originY, const RECT* clipOnScreen
     DeviceRect clip{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
     if (clipOnScreen)
         clip = {clipOnScreen->left, clipOnScreen->top, clipOnScreen->right, clipOnScreen->bottom};
-    std::unique_ptr<DeviceContext> window = DeviceContext::CreateWindow(originX, originY, clip);
+    std::unique_ptr<DeviceContext> window = DeviceContext::CreateScreen(originX, originY, clip);
     return window ? Table().Add(std::move(window)) : 0;
 }
 
