@@ -154,6 +154,20 @@ TEST(LineTo, ClippedLineIsTheUnclippedLineCut) {
                 }
 }
 
+TEST(LineTo, TheWidestLinesDoNotOverflow) {
+    // From x = -32768 to 32767 while y goes from 0 to 1: the line crosses y = 1/2 just
+    // left of x = 0 (at x = -0.5), so the visible columns 0 to 3 are all on row 1.
+    Canvas canvas(4, 2);
+    MoveToEx(canvas.dc(), -32768, 0, nullptr);
+    LineTo(canvas.dc(), 32767, 1);
+    EXPECT_EQ(canvas.Picture(), (std::vector<std::string>{"....", "####"}));
+    // Up from (1, 32767) to (0, -32768): at rows 0 to 3 the line is just right of x = 1/2.
+    Canvas steep(2, 4);
+    MoveToEx(steep.dc(), 1, 32767, nullptr);
+    LineTo(steep.dc(), 0, -32768);
+    EXPECT_EQ(steep.Picture(), (std::vector<std::string>{".#", ".#", ".#", ".#"}));
+}
+
 TEST(LineTo, MovesTheCurrentPositionAndUsesTheSelectedPen) {
     Canvas canvas(5, 3);
     HPEN red = CreatePen(PS_SOLID, 1, CANVAS_RED);
