@@ -19,13 +19,11 @@ int16_t CallWithRequest(int16_t code, size_t requestOffset) {
     ResolveServiceScratch().requestCell.value.set(ServiceScratchAddress(requestOffset));
     return CallHostService(code, cell);
 }
-} // namespace
-
-int16_t HostResample(FARPTR coords, FARPTR source, FARPTR target, int16_t rows, int16_t columns,
-                     int32_t sourceRowStep, int32_t sourceColumnStep, int32_t targetRowStep,
-                     int32_t targetColumnStep, int16_t sourceTop, int16_t sourceBottom, int16_t sourceLeft,
-                     int16_t sourceRight, int16_t resampleParam) {
-    ResampleRequest& request = ResolveServiceScratch().resample;
+// The first 32 bytes, laid out alike in both resampling requests.
+template <typename Request>
+void SetRequestHead(Request& request, FARPTR coords, FARPTR source, FARPTR target, int16_t rows,
+                    int16_t columns, int32_t sourceRowStep, int32_t sourceColumnStep, int32_t targetRowStep,
+                    int32_t targetColumnStep) {
     request.coords.set(coords);
     request.source.set(source);
     request.target.set(target);
@@ -35,6 +33,16 @@ int16_t HostResample(FARPTR coords, FARPTR source, FARPTR target, int16_t rows, 
     request.sourceColumnStep.set(sourceColumnStep);
     request.targetRowStep.set(targetRowStep);
     request.targetColumnStep.set(targetColumnStep);
+}
+} // namespace
+
+int16_t HostResample(FARPTR coords, FARPTR source, FARPTR target, int16_t rows, int16_t columns,
+                     int32_t sourceRowStep, int32_t sourceColumnStep, int32_t targetRowStep,
+                     int32_t targetColumnStep, int16_t sourceTop, int16_t sourceBottom, int16_t sourceLeft,
+                     int16_t sourceRight, int16_t resampleParam) {
+    ResampleRequest& request = ResolveServiceScratch().resample;
+    SetRequestHead(request, coords, source, target, rows, columns, sourceRowStep, sourceColumnStep,
+                   targetRowStep, targetColumnStep);
     request.sourceTop.set(sourceTop);
     request.sourceBottom.set(sourceBottom);
     request.sourceLeft.set(sourceLeft);
@@ -48,15 +56,8 @@ int16_t HostResampleRows(FARPTR coords, FARPTR source, FARPTR target, int16_t ro
                          int32_t targetColumnStep, int16_t sourceLeft, int16_t sourceRight,
                          int16_t resampleParam) {
     RowResampleRequest& request = ResolveServiceScratch().rowResample;
-    request.coords.set(coords);
-    request.source.set(source);
-    request.target.set(target);
-    request.rows.set(rows);
-    request.columns.set(columns);
-    request.sourceRowStep.set(sourceRowStep);
-    request.sourceColumnStep.set(sourceColumnStep);
-    request.targetRowStep.set(targetRowStep);
-    request.targetColumnStep.set(targetColumnStep);
+    SetRequestHead(request, coords, source, target, rows, columns, sourceRowStep, sourceColumnStep,
+                   targetRowStep, targetColumnStep);
     request.sourceLeft.set(sourceLeft);
     request.sourceRight.set(sourceRight);
     request.resampleParam.set(resampleParam);

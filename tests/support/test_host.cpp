@@ -322,48 +322,71 @@ void TestHost::OnProgressReport(int32_t done, int32_t total) {
     progressReports.emplace_back(done, total);
 }
 
-void TestHost::Resample2D(const ResampleRequest& request) {
-    int32_t rows = request.rows.get();
-    int32_t columns = request.columns.get();
-    int32_t top = request.sourceTop.get(), bottom = request.sourceBottom.get();
-    int32_t left = request.sourceLeft.get(), right = request.sourceRight.get();
-    if (rows <= 0 || columns <= 0 || bottom <= top || right <= left)
+namespace {
+// One channel of a resampling request: pairs (v, h) for service 16, or a single h per
+// sample for service 15, where target row r comes from source row r.
+struct NearestJob {
+    FARPTR coords, source, target;
+    int32_t rows, columns;
+    int32_t sourceRowStep, sourceColumnStep, targetRowStep, targetColumnStep;
+    int32_t top, bottom, left, right;
+    bool pairs;
+};
+
+template <typename Request> NearestJob JobFromHead(const Request& request) {
+    return NearestJob{request.coords.get(),
+                      request.source.get(),
+                      request.target.get(),
+                      request.rows.get(),
+                      request.columns.get(),
+                      request.sourceRowStep.get(),
+                      request.sourceColumnStep.get(),
+                      request.targetRowStep.get(),
+                      request.targetColumnStep.get(),
+                      0,
+                      0,
+                      0,
+                      0,
+                      false};
+}
+
+void SampleNearest(const NearestJob& job) {
+    if (job.rows <= 0 || job.columns <= 0 || job.bottom <= job.top || job.right <= job.left)
         return;
     // Each range resolved whole: a request reaching outside a buffer faults here.
-    const uint8_t* coords = Bytes(request.coords.get(), static_cast<uint32_t>(rows * columns * 8));
-    int64_t sourceBytes = Span(bottom, request.sourceRowStep.get(), right, request.sourceColumnStep.get());
-    int64_t targetBytes = Span(rows, request.targetRowStep.get(), columns, request.targetColumnStep.get());
-    const uint8_t* source = Bytes(request.source.get(), static_cast<uint32_t>(sourceBytes));
-    uint8_t* target = Bytes(request.target.get(), static_cast<uint32_t>(targetBytes));
-    for (int32_t r = 0; r < rows; ++r)
-        for (int32_t c = 0; c < columns; ++c) {
-            const auto* pair = reinterpret_cast<const le32*>(coords + 8 * (r * columns + c));
-            int32_t sourceRow = NearestIndex(pair[0].get(), top, bottom);
-            int32_t sourceColumn = NearestIndex(pair[1].get(), left, right);
-            target[r * request.targetRowStep.get() + c * request.targetColumnStep.get()] =
-                source[sourceRow * request.sourceRowStep.get() +
-                       sourceColumn * request.sourceColumnStep.get()];
+    int32_t entryBytes = job.pairs ? 8 : 4;
+    const uint8_t* coords = Bytes(job.coords, static_cast<uint32_t>(job.rows * job.columns * entryBytes));
+    int64_t sourceBytes = Span(job.bottom, job.sourceRowStep, job.right, job.sourceColumnStep);
+    int64_t targetBytes = Span(job.rows, job.targetRowStep, job.columns, job.targetColumnStep);
+    const uint8_t* source = Bytes(job.source, static_cast<uint32_t>(sourceBytes));
+    uint8_t* target = Bytes(job.target, static_cast<uint32_t>(targetBytes));
+    for (int32_t r = 0; r < job.rows; ++r)
+        for (int32_t c = 0; c < job.columns; ++c) {
+            const auto* entry = reinterpret_cast<const le32*>(coords + entryBytes * (r * job.columns + c));
+            int32_t sourceRow = job.pairs ? NearestIndex(entry[0].get(), job.top, job.bottom) : r;
+            int32_t sourceColumn = NearestIndex(entry[job.pairs ? 1 : 0].get(), job.left, job.right);
+            target[r * job.targetRowStep + c * job.targetColumnStep] =
+                source[sourceRow * job.sourceRowStep + sourceColumn * job.sourceColumnStep];
         }
+}
+} // namespace
+
+void TestHost::Resample2D(const ResampleRequest& request) {
+    NearestJob job = JobFromHead(request);
+    job.top = request.sourceTop.get();
+    job.bottom = request.sourceBottom.get();
+    job.left = request.sourceLeft.get();
+    job.right = request.sourceRight.get();
+    job.pairs = true;
+    SampleNearest(job);
 }
 
 void TestHost::ResampleRows(const RowResampleRequest& request) {
-    int32_t rows = request.rows.get();
-    int32_t columns = request.columns.get();
-    int32_t left = request.sourceLeft.get(), right = request.sourceRight.get();
-    if (rows <= 0 || columns <= 0 || right <= left)
-        return;
-    const uint8_t* coords = Bytes(request.coords.get(), static_cast<uint32_t>(rows * columns * 4));
-    int64_t sourceBytes = Span(rows, request.sourceRowStep.get(), right, request.sourceColumnStep.get());
-    int64_t targetBytes = Span(rows, request.targetRowStep.get(), columns, request.targetColumnStep.get());
-    const uint8_t* source = Bytes(request.source.get(), static_cast<uint32_t>(sourceBytes));
-    uint8_t* target = Bytes(request.target.get(), static_cast<uint32_t>(targetBytes));
-    for (int32_t r = 0; r < rows; ++r)
-        for (int32_t c = 0; c < columns; ++c) {
-            const auto* position = reinterpret_cast<const le32*>(coords + 4 * (r * columns + c));
-            int32_t sourceColumn = NearestIndex(position->get(), left, right);
-            target[r * request.targetRowStep.get() + c * request.targetColumnStep.get()] =
-                source[r * request.sourceRowStep.get() + sourceColumn * request.sourceColumnStep.get()];
-        }
+    NearestJob job = JobFromHead(request);
+    job.bottom = job.rows; // the source rows are the target's own
+    job.left = request.sourceLeft.get();
+    job.right = request.sourceRight.get();
+    SampleNearest(job);
 }
 
 uint8_t TestHost::SourceByte(int32_t row, int32_t column, int32_t channel) const {
