@@ -115,6 +115,15 @@ TEST_F(EntryPointTest, AboutShowsTemplate16000OwnedByTheHostWindowAndIgnoresItsA
     }
 }
 
+TEST_F(EntryPointTest, AboutWithoutWindowInfoIsOwnedByTheDesktop) {
+    TestHost host;
+    TestSystemCalls().dialogBoxAnswer = 1;
+    host.aboutRecord().hostWindowInfo.set(0);
+    EXPECT_EQ(host.Call(SEL_ABOUT), RESULT_OK);
+    ASSERT_EQ(TestSystemCalls().dialogBoxes.size(), 1u);
+    EXPECT_EQ(TestSystemCalls().dialogBoxes[0].owner, 0);
+}
+
 TEST_F(EntryPointTest, SettingsAllocationFailureAnswersNoMemoryAndRunsNothing) {
     const int16_t selectors[] = {SEL_ABOUT,    SEL_PARAMETERS, SEL_PREPARE, SEL_START,
                                  SEL_CONTINUE, SEL_FINISH,     6,           -1};

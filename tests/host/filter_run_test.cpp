@@ -342,3 +342,49 @@ TEST_F(FilterRunTest, SecondStartWithoutFinishDoesNotLeakTheBuffer) {
     EXPECT_EQ(PlatformLiveBlockCount(), blocks);
     host.Call(SEL_FINISH);
 }
+
+TEST_F(FilterRunTest, AWholeRunTouchesOnlyTheFieldsOfEachStep) {
+    for (uint8_t mask : {uint8_t(0), uint8_t(1)})
+        for (int16_t mode : {MODE_NORMAL, MODE_HORIZONTAL, MODE_VERTICAL}) {
+            SCOPED_TRACE(testing::Message() << "mask " << int(mask) << " mode " << mode);
+            TestHostSetup setup = Area(2, 3, 100, 300);
+            setup.maskAvailable = mask;
+            TestHost host(setup);
+            host.FillSourcePattern();
+            ASSERT_EQ(host.Call(SEL_PREPARE), RESULT_OK);
+            EXPECT_TRUE(OffsetsOutside(host.ChangedOffsets(),
+                                       {TESTHOST_FIELD(memoryRequest), TESTHOST_FIELD(settingsHandle)})
+                            .empty());
+            SettingsBehind(host.block().settingsHandle.get()).mode.set(mode);
+            ASSERT_EQ(host.Call(SEL_START), RESULT_OK);
+            std::vector<size_t> changed = host.ChangedOffsets();
+            EXPECT_TRUE(OffsetsOutside(changed, START_FIELDS).empty());
+            if (!mask) {
+                EXPECT_EQ(OffsetsOutside(changed, {TESTHOST_FIELD(maskArea), TESTHOST_FIELD(maskFollowUp)}),
+                          changed);
+            }
+            int tiles = 0;
+            while (HostRectWidth(host.block().targetArea) != 0 && tiles < 10) {
+                ASSERT_EQ(host.Call(SEL_CONTINUE), RESULT_OK);
+                ++tiles;
+                changed = host.ChangedOffsets();
+                std::vector<size_t> outside =
+                    mask ? OffsetsOutside(changed, {TESTHOST_FIELD(sourceArea), TESTHOST_FIELD(targetArea),
+                                                    TESTHOST_FIELD(maskArea), TESTHOST_FIELD(maskFollowUp)})
+                         : OffsetsOutside(changed, {TESTHOST_FIELD(sourceArea), TESTHOST_FIELD(targetArea)});
+                EXPECT_TRUE(outside.empty());
+                EXPECT_TRUE(host.UnusedBytesHoldSentinel());
+                EXPECT_TRUE(host.DataCellUntouched());
+            }
+            EXPECT_EQ(tiles, 6);
+            ExpectRect(host.block().sourceArea, 0, 0, 0, 0);
+            if (mask) {
+                ExpectRect(host.block().maskArea, 0, 0, 0, 0);
+            }
+            EXPECT_EQ(pluginState.donePixels, 30000);
+            ASSERT_EQ(host.Call(SEL_FINISH), RESULT_OK);
+            EXPECT_TRUE(host.ChangedOffsets().empty());
+            EXPECT_TRUE(host.resultWritten());
+            pluginState = {};
+        }
+}
