@@ -53,9 +53,9 @@ constexpr DWORD CENTRED_LINE = CONTROL | WS_VISIBLE | WS_GROUP | SS_CENTER;
 constexpr DWORD MARKER = CONTROL | WS_GROUP | SS_CENTER; // hidden: only marks where a preview goes
 constexpr DWORD MODE_BUTTON = CONTROL | WS_VISIBLE | BS_RADIOBUTTON;
 
-const DialogSpec ABOUT_DIALOG = {WS_POPUP | DS_MODALFRAME | DS_SETFONT, 78, 28, 184, 84, "", 8, "Helv"};
+const DialogLayout ABOUT_DIALOG = {WS_POPUP | DS_MODALFRAME | DS_SETFONT, 78, 28, 184, 84, "", 8, "Helv"};
 
-const std::vector<DialogItemSpec> ABOUT_ITEMS = {
+const std::vector<DialogItemLayout> ABOUT_ITEMS = {
     {IDC_STATIC, DLGCLASS_STATIC, nullptr, CENTRED_LINE, 0, 10, 184, 10, "Domewarp V 2.5"},
     {IDC_STATIC, DLGCLASS_STATIC, nullptr, CENTRED_LINE, 0, 24, 184, 10,
      "Built on its own fixed-point library"},
@@ -66,10 +66,10 @@ const std::vector<DialogItemSpec> ABOUT_ITEMS = {
     {IDOK, DLGCLASS_BUTTON, nullptr, CONTROL | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 70, 76, 44, 8, ""},
 };
 
-const DialogSpec PARAMETERS_DIALOG = {
+const DialogLayout PARAMETERS_DIALOG = {
     WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT, 60, 28, 200, 190, "Domewarp", 8, "Helv"};
 
-const std::vector<DialogItemSpec> PARAMETERS_ITEMS = {
+const std::vector<DialogItemLayout> PARAMETERS_ITEMS = {
     {IDC_STATIC, DLGCLASS_STATIC, nullptr, LABEL, 10, 8, 28, 10, "&Amount:"},
     {IDC_AMOUNT, DLGCLASS_EDIT, nullptr, CONTROL | ES_LEFT | WS_BORDER | WS_VISIBLE | WS_TABSTOP, 44, 6, 20,
      12, ""},
@@ -93,8 +93,8 @@ const std::map<WORD, std::string> STRINGS = {
     {IDS_NEEDS_HOST_FEATURES, "Sorry, this filter requires\rLumograph 2.5 specific features."},
 };
 
-bool AppendDialog(ResWriter& writer, WORD number, const DialogSpec& dialog,
-                  const std::vector<DialogItemSpec>& items, std::string* reason) {
+bool AppendDialog(ResWriter& writer, WORD number, const DialogLayout& dialog,
+                  const std::vector<DialogItemLayout>& items, std::string* reason) {
     std::vector<uint8_t> bytes;
     if (!WriteDialogTemplate(dialog, items, &bytes)) {
         *reason = "dialog " + std::to_string(number) + " has too many items";

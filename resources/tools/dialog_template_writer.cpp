@@ -1,7 +1,7 @@
 // Writer of 16-bit binary dialog templates.
 #include "resources/tools/dialog_template_writer.h"
 
-bool WriteDialogTemplate(const DialogSpec& dialog, const std::vector<DialogItemSpec>& items,
+bool WriteDialogTemplate(const DialogLayout& dialog, const std::vector<DialogItemLayout>& items,
                          std::vector<uint8_t>* out) {
     if (items.size() > 255)
         return false;
@@ -19,7 +19,7 @@ bool WriteDialogTemplate(const DialogSpec& dialog, const std::vector<DialogItemS
         sink.U16(dialog.pointSize);
         sink.Text(dialog.faceName ? dialog.faceName : "");
     }
-    for (const DialogItemSpec& item : items) {
+    for (const DialogItemLayout& item : items) {
         sink.U16(static_cast<uint16_t>(item.x));
         sink.U16(static_cast<uint16_t>(item.y));
         sink.U16(static_cast<uint16_t>(item.cx));

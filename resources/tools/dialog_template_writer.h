@@ -5,7 +5,7 @@
 #include "resources/tools/byte_sink.h"
 
 // One dialog item as a template table lists it.
-struct DialogItemSpec {
+struct DialogItemLayout {
     int16_t id;
     BYTE predefinedClass;  // DLGCLASS_BUTTON.., or DLGCLASS_NONE with className
     const char* className; // used only with DLGCLASS_NONE
@@ -14,7 +14,7 @@ struct DialogItemSpec {
     const char* text;
 };
 
-struct DialogSpec {
+struct DialogLayout {
     DWORD style;
     int16_t x, y, cx, cy;
     const char* caption;
@@ -24,5 +24,5 @@ struct DialogSpec {
 
 // The template bytes: header, no menu, the default class, then the items in order.
 // False when there are more than 255 items (the count is one byte).
-bool WriteDialogTemplate(const DialogSpec& dialog, const std::vector<DialogItemSpec>& items,
+bool WriteDialogTemplate(const DialogLayout& dialog, const std::vector<DialogItemLayout>& items,
                          std::vector<uint8_t>* out);

@@ -112,13 +112,13 @@ TEST(DialogTemplateReader, RejectsAnUnknownClassByteAndMissingArguments) {
 }
 
 TEST(DialogTemplateWriter, WritesWhatTheReaderReadsBack) {
-    const DialogSpec spec = {WS_POPUP | DS_MODALFRAME | DS_SETFONT, 78, 28, 184, 84, "", 8, "Helv"};
-    const std::vector<DialogItemSpec> items = {
+    const DialogLayout layout = {WS_POPUP | DS_MODALFRAME | DS_SETFONT, 78, 28, 184, 84, "", 8, "Helv"};
+    const std::vector<DialogItemLayout> items = {
         {-1, DLGCLASS_STATIC, nullptr, WS_CHILD | WS_VISIBLE | SS_CENTER, 0, 10, 184, 10, "Line"},
         {210, DLGCLASS_NONE, "slider", WS_CHILD | WS_VISIBLE, 4, 22, 80, 8, ""},
     };
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(WriteDialogTemplate(spec, items, &bytes));
+    ASSERT_TRUE(WriteDialogTemplate(layout, items, &bytes));
     // Header 13 bytes, empty menu, class and caption, font 2 + 5; items 14 fixed + class + text + 1.
     EXPECT_EQ(bytes.size(), 13u + 3 + 7 + (14 + 1 + 5 + 1) + (14 + 7 + 1 + 1));
 
@@ -132,12 +132,12 @@ TEST(DialogTemplateWriter, WritesWhatTheReaderReadsBack) {
 }
 
 TEST(DialogTemplateWriter, RefusesMoreItemsThanTheCountByteHolds) {
-    const DialogSpec spec = {WS_POPUP, 0, 0, 10, 10, "", 0, nullptr};
-    std::vector<DialogItemSpec> items(256, {-1, DLGCLASS_STATIC, nullptr, 0, 0, 0, 1, 1, ""});
+    const DialogLayout layout = {WS_POPUP, 0, 0, 10, 10, "", 0, nullptr};
+    std::vector<DialogItemLayout> items(256, {-1, DLGCLASS_STATIC, nullptr, 0, 0, 0, 1, 1, ""});
     std::vector<uint8_t> bytes;
-    EXPECT_FALSE(WriteDialogTemplate(spec, items, &bytes));
+    EXPECT_FALSE(WriteDialogTemplate(layout, items, &bytes));
     items.pop_back();
-    EXPECT_TRUE(WriteDialogTemplate(spec, items, &bytes));
+    EXPECT_TRUE(WriteDialogTemplate(layout, items, &bytes));
 }
 
 } // namespace
