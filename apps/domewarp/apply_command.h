@@ -1,0 +1,21 @@
+// `domewarp apply`: filters each input into its output, in one process through one
+// plug-in instance (so its settings handle is reused), or with -j N in N worker
+// processes, each with its own plug-in.
+#pragma once
+#include <string>
+#include <vector>
+
+struct ApplyRequest {
+    std::vector<std::string> inputs;
+    std::string output; // -o
+    std::string outDir; // --out-dir
+    std::string amount, mode, select, interpolation = "bilinear", format, quality, pngLevel;
+    std::string mask;
+    bool ignoreMask = false;
+    bool force = false;
+    std::string pluginPath;
+    int jobs = 1;
+};
+
+// Answers the exit status; failures are reported on standard error as they happen.
+int RunApply(const ApplyRequest& request);

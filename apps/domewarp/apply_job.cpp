@@ -1,0 +1,168 @@
+#include "apps/domewarp/apply_job.h"
+#include "apps/domewarp/option_values.h"
+#include "apps/domewarp/plugin_location.h"
+#include "apps/domewarp/report.h"
+#include "lumograph/host/cancel_signal.h"
+#include "lumograph/host/far_pixel_storage.h"
+#include <set>
+#include <sys/stat.h>
+
+namespace {
+std::string BaseName(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat first, second;
+    if (a == "-" || b == "-" || stat(a.c_str(), &first) != 0 || stat(b.c_str(), &second) != 0)
+        return false;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+Status NameOutputs(const ApplyRequest& request, ApplyJob& job) {
+    if (!request.output.empty() && !request.outDir.empty())
+        return Failure(FailureKind::USAGE, "give either -o or --out-dir, not both");
+    if (!request.output.empty()) {
+        if (request.inputs.size() != 1)
+            return Failure(FailureKind::USAGE, "-o names one output; for several inputs use --out-dir DIR");
+        job.outputs.push_back(request.output);
+    } else if (!request.outDir.empty()) {
+        struct stat info;
+        if (stat(request.outDir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+            return Failure(FailureKind::CANNOT_WRITE, request.outDir + ": no such folder");
+        for (const std::string& input : request.inputs) {
+            if (input == "-")
+                return Failure(FailureKind::USAGE, "standard input has no name to use in --out-dir; use -o");
+            job.outputs.push_back(request.outDir + "/" + BaseName(input));
+        }
+    } else {
+        return Failure(FailureKind::USAGE, "give -o OUT or --out-dir DIR");
+    }
+    std::set<std::string> seen;
+    for (const std::string& output : job.outputs)
+        if (output != "-" && !seen.insert(output).second)
+            return Failure(FailureKind::USAGE, output + ": two inputs would be written to the same output");
+    for (const std::string& output : job.outputs) {
+        if (request.force)
+            break;
+        for (const std::string& input : request.inputs)
+            if (SameFile(input, output) || (!request.mask.empty() && SameFile(request.mask, output)))
+                return Failure(FailureKind::WOULD_OVERWRITE,
+                               output + ": is an input; give --force to overwrite it");
+    }
+    for (const std::string& output : job.outputs)
+        if (output != "-" && job.save.format == ImageFormat::UNKNOWN &&
+            FormatOfName(output) == ImageFormat::UNKNOWN)
+            return Failure(FailureKind::UNSUPPORTED,
+                           output + ": unknown output format (use .png, .jpg, .pgm, .ppm, .pam or .pnm)");
+    return Status::Ok();
+}
+} // namespace
+
+Outcome<ApplyJob> PrepareApplyJob(const ApplyRequest& request) {
+    ApplyJob job;
+    job.inputs = request.inputs;
+    if (!request.amount.empty()) {
+        Outcome<int16_t> amount = ParseAmount(request.amount);
+        if (!amount.ok())
+            return amount.failure();
+        job.run.amount = amount.value();
+    }
+    if (!request.mode.empty()) {
+        Outcome<int16_t> mode = ParseMode(request.mode);
+        if (!mode.ok())
+            return mode.failure();
+        job.run.mode = mode.value();
+    }
+    if (!request.select.empty()) {
+        Outcome<Selection> selection = ParseSelection(request.select);
+        if (!selection.ok())
+            return selection.failure();
+        job.run.selection = selection.value();
+    }
+    Outcome<int16_t> interpolation = ParseInterpolation(request.interpolation);
+    if (!interpolation.ok())
+        return interpolation.failure();
+    job.interpolation = interpolation.value();
+    if (!request.format.empty()) {
+        Outcome<ImageFormat> format = ParseFormat(request.format);
+        if (!format.ok())
+            return format.failure();
+        job.save.format = format.value();
+    }
+    if (!request.quality.empty()) {
+        Outcome<int> quality = ParseRange("--quality", request.quality, 1, 100);
+        if (!quality.ok())
+            return quality.failure();
+        job.save.jpegQuality = quality.value();
+    }
+    if (!request.pngLevel.empty()) {
+        Outcome<int> level = ParseRange("--png-level", request.pngLevel, 0, 9);
+        if (!level.ok())
+            return level.failure();
+        job.save.pngLevel = level.value();
+    }
+    job.save.abandon = CancelRequested;
+    job.run.ignoreMask = request.ignoreMask;
+    job.maskPath = request.mask;
+    job.pluginPath = request.pluginPath.empty() ? DefaultPluginPath() : request.pluginPath;
+    Status named = NameOutputs(request, job);
+    if (!named.ok())
+        return named.failure();
+    return job;
+}
+
+Outcome<std::unique_ptr<ApplyWorker>> ApplyWorker::Start(const ApplyJob& job) {
+    std::unique_ptr<ApplyWorker> worker(new ApplyWorker(job));
+    Outcome<std::unique_ptr<FilterHost>> host = FilterHost::Open(job.pluginPath);
+    if (!host.ok())
+        return host.failure();
+    worker->host = std::move(host.value());
+    worker->host->services().SetInterpolation(job.interpolation);
+    if (!job.maskPath.empty()) {
+        std::vector<std::string> notes;
+        DecodeContext context;
+        context.factory = AllocateFarPixels;
+        context.notes = &notes;
+        Outcome<Image> mask = LoadImageFile(job.maskPath, context);
+        ReportNotes(notes);
+        if (!mask.ok())
+            return mask.failure();
+        worker->mask = std::move(mask.value());
+    }
+    return worker;
+}
+
+Status ApplyWorker::Process(size_t index) {
+    const std::string& input = job.inputs[index];
+    const std::string& output = job.outputs[index];
+    std::vector<std::string> notes;
+    DecodeContext context;
+    context.factory = AllocateFarPixels;
+    context.notes = &notes;
+    ImageFormat inputFormat = ImageFormat::UNKNOWN;
+    Outcome<Image> image = LoadImageFile(input, context, &inputFormat);
+    ReportNotes(notes);
+    if (!image.ok())
+        return image.failure();
+    SaveOptions save = job.save;
+    if (inputFormat != ImageFormat::UNKNOWN)
+        save.fallback = inputFormat;
+    Status savable = CheckCanSave(image.value().colorModel(), output, save);
+    if (!savable.ok())
+        return savable;
+    FilterRunOptions run = job.run;
+    run.inputName = DisplayName(input);
+    run.mask = mask ? &*mask : nullptr;
+    if (CancelRequested())
+        return Failure(FailureKind::INTERRUPTED, run.inputName + ": cancelled");
+    Outcome<Image> filtered = host->Apply(image.value(), run);
+    if (!filtered.ok())
+        return filtered.failure();
+    // The source is not needed any more: give its memory back before encoding.
+    image = Failure();
+    if (CancelRequested())
+        return Failure(FailureKind::INTERRUPTED, run.inputName + ": cancelled");
+    return SaveImageFile(filtered.value(), output, save);
+}

@@ -1,0 +1,33 @@
+// The checked form of an apply request: every value parsed, every output named, and the
+// work for one input (load, filter, save) that one process does with its own host.
+#pragma once
+#include "apps/domewarp/apply_command.h"
+#include "lumograph/host/filter_host.h"
+#include "lumograph/image/image_file.h"
+#include <optional>
+
+struct ApplyJob {
+    std::vector<std::string> inputs;
+    std::vector<std::string> outputs;
+    FilterRunOptions run; // without inputName and mask, set per input
+    std::string maskPath;
+    int16_t interpolation = INTERP_BILINEAR;
+    SaveOptions save;
+    std::string pluginPath;
+};
+
+Outcome<ApplyJob> PrepareApplyJob(const ApplyRequest& request);
+
+// What one process holds while it works through inputs: the plug-in and the mask.
+class ApplyWorker {
+  public:
+    static Outcome<std::unique_ptr<ApplyWorker>> Start(const ApplyJob& job);
+    // Filters input `index` of the job; failures are reported and answered.
+    Status Process(size_t index);
+
+  private:
+    explicit ApplyWorker(const ApplyJob& applyJob) : job(applyJob) {}
+    const ApplyJob& job;
+    std::unique_ptr<FilterHost> host;
+    std::optional<Image> mask;
+};

@@ -1,0 +1,61 @@
+#include "apps/domewarp/demo_command.h"
+#include "apps/domewarp/exit_status.h"
+#include "apps/domewarp/plugin_location.h"
+#include "apps/domewarp/report.h"
+#include "lumograph/host/cancel_signal.h"
+#include "lumograph/host/far_pixel_storage.h"
+#include "lumograph/host/filter_host.h"
+#include "lumograph/host/plugin_catalog.h"
+#include "lumograph/image/image_file.h"
+#include "lumograph/image/test_card.h"
+#include <cstdio>
+
+int RunDemo(const std::string& output, const std::string& before, const std::string& pluginPath) {
+    SaveOptions save;
+    save.format = ImageFormat::PNG;
+    save.pngLevel = 9; // a small file: the picture goes into documentation
+    save.abandon = CancelRequested;
+    Outcome<Image> card = MakeTestCard(TESTCARD_WIDTH, TESTCARD_HEIGHT, AllocateFarPixels);
+    if (!card.ok())
+        return ReportFailure(card.failure());
+    Outcome<std::unique_ptr<FilterHost>> host =
+        FilterHost::Open(pluginPath.empty() ? DefaultPluginPath() : pluginPath);
+    if (!host.ok())
+        return ReportFailure(host.failure());
+    CancelOnInterrupt cancelOnInterrupt;
+    FilterRunOptions run;
+    run.inputName = "test card";
+    Outcome<Image> filtered = host.value()->Apply(card.value(), run);
+    if (!filtered.ok())
+        return ReportFailure(filtered.failure());
+    if (!before.empty()) {
+        Status saved = SaveImageFile(card.value(), before, save);
+        if (!saved.ok())
+            return ReportFailure(saved.failure());
+    }
+    Status saved = SaveImageFile(filtered.value(), output, save);
+    if (!saved.ok())
+        return ReportFailure(saved.failure());
+    std::optional<StoredSettings> settings = host.value()->storedSettings();
+    std::fprintf(stderr, "domewarp: wrote %s: the %dx%d test card through the filter (amount %d, %s)\n",
+                 output == "-" ? "standard output" : output.c_str(), TESTCARD_WIDTH, TESTCARD_HEIGHT,
+                 settings ? settings->amount : 0,
+                 !settings             ? "?"
+                 : settings->mode == 0 ? "normal"
+                 : settings->mode == 1 ? "horizontal"
+                                       : "vertical");
+    return EXIT_OK;
+}
+
+int RunPlugins(const std::string& folder) {
+    std::string where = folder.empty() ? DefaultPluginFolder() : folder;
+    Outcome<std::vector<PluginListing>> found = FindPlugins(where);
+    if (!found.ok())
+        return ReportFailure(found.failure());
+    if (found.value().empty())
+        std::fprintf(stderr, "domewarp: no plug-ins in %s\n", where.c_str());
+    for (const PluginListing& plugin : found.value())
+        std::printf("%s\t%s\t%s\t%s (%s)\n", plugin.path.c_str(), plugin.category.c_str(),
+                    plugin.menuText.c_str(), plugin.moduleName.c_str(), plugin.description.c_str());
+    return EXIT_OK;
+}

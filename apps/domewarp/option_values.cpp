@@ -1,0 +1,81 @@
+#include "apps/domewarp/option_values.h"
+#include "host/plugin_codes.h"
+#include "lumograph/resample/interpolation.h"
+#include <charconv>
+#include <vector>
+
+namespace {
+bool ParseWhole(const std::string& text, int64_t& value) {
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data() + (!text.empty() && text[0] == '+'), end, value);
+    return error == std::errc() && stop == end && !text.empty();
+}
+} // namespace
+
+Outcome<int> ParseRange(const std::string& option, const std::string& text, int low, int high) {
+    int64_t value;
+    if (!ParseWhole(text, value))
+        return Failure(FailureKind::BAD_VALUE, option + " " + text + ": not a whole number");
+    if (value < low || value > high)
+        return Failure(FailureKind::BAD_VALUE, option + " " + text + ": outside " + std::to_string(low) +
+                                                   ".." + std::to_string(high));
+    return static_cast<int>(value);
+}
+
+Outcome<int16_t> ParseAmount(const std::string& text) {
+    Outcome<int> value = ParseRange("--amount", text, AMOUNT_MIN, AMOUNT_MAX);
+    if (!value.ok())
+        return value.failure();
+    return static_cast<int16_t>(value.value());
+}
+
+Outcome<int16_t> ParseMode(const std::string& text) {
+    if (text == "normal")
+        return int16_t{MODE_NORMAL};
+    if (text == "horizontal")
+        return int16_t{MODE_HORIZONTAL};
+    if (text == "vertical")
+        return int16_t{MODE_VERTICAL};
+    return Failure(FailureKind::BAD_VALUE, "--mode " + text + ": not normal, horizontal or vertical");
+}
+
+Outcome<int16_t> ParseInterpolation(const std::string& text) {
+    if (text == "nearest")
+        return int16_t{INTERP_NEAREST};
+    if (text == "bilinear")
+        return int16_t{INTERP_BILINEAR};
+    if (text == "bicubic")
+        return int16_t{INTERP_BICUBIC};
+    return Failure(FailureKind::BAD_VALUE, "--interpolation " + text + ": not nearest, bilinear or bicubic");
+}
+
+Outcome<Selection> ParseSelection(const std::string& text) {
+    std::vector<int64_t> values;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        int64_t value;
+        if (!ParseWhole(part, value) || value < -1000000 || value > 1000000)
+            return Failure(FailureKind::USAGE, "--select " + text + ": expected X,Y,W,H in whole pixels");
+        values.push_back(value);
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    if (values.size() != 4)
+        return Failure(FailureKind::USAGE, "--select " + text + ": expected X,Y,W,H in whole pixels");
+    Selection selection;
+    selection.left = static_cast<int32_t>(values[0]);
+    selection.top = static_cast<int32_t>(values[1]);
+    selection.right = static_cast<int32_t>(values[0] + values[2]);
+    selection.bottom = static_cast<int32_t>(values[1] + values[3]);
+    return selection;
+}
+
+Outcome<ImageFormat> ParseFormat(const std::string& text) {
+    ImageFormat format = FormatOfName("x." + text);
+    if (format == ImageFormat::UNKNOWN)
+        return Failure(FailureKind::BAD_VALUE, "--format " + text + ": not png, jpeg, pgm, ppm, pam or pnm");
+    return format;
+}

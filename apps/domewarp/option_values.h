@@ -1,0 +1,14 @@
+// The command's option values, parsed and checked: each failure names the option.
+#pragma once
+#include "lumograph/host/filter_host.h"
+#include "lumograph/image/image_format.h"
+#include "lumograph/image/outcome.h"
+#include <string>
+
+Outcome<int16_t> ParseAmount(const std::string& text);
+Outcome<int16_t> ParseMode(const std::string& text);          // normal, horizontal, vertical
+Outcome<int16_t> ParseInterpolation(const std::string& text); // nearest, bilinear, bicubic
+// X,Y,W,H in pixels; only the form is checked here, the image decides the rest.
+Outcome<Selection> ParseSelection(const std::string& text);
+Outcome<ImageFormat> ParseFormat(const std::string& text);
+Outcome<int> ParseRange(const std::string& option, const std::string& text, int low, int high);

@@ -1,0 +1,22 @@
+#include "apps/domewarp/plugin_location.h"
+#include <climits>
+#include <unistd.h>
+
+namespace {
+std::string ExecutableFolder() {
+    char path[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return ".";
+    std::string executable(path, static_cast<size_t>(length));
+    size_t slash = executable.find_last_of('/');
+    return slash == std::string::npos ? "." : executable.substr(0, slash);
+}
+} // namespace
+
+std::string DefaultPluginFolder() {
+    return ExecutableFolder() + "/../plugins";
+}
+std::string DefaultPluginPath() {
+    return DefaultPluginFolder() + "/domewarp.so";
+}

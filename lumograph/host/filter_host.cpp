@@ -1,0 +1,134 @@
+#include "lumograph/host/filter_host.h"
+#include "host/plugin_codes.h"
+#include "host/service_records.h"
+#include "lumograph/host/cancel_signal.h"
+#include "lumograph/host/filter_run.h"
+#include "platform/kernel.h"
+#include <cstring>
+
+namespace {
+// Room past the 187 bytes of the record: the plug-in may take the record to be longer.
+constexpr size_t PARAM_BLOCK_BYTES = 256;
+constexpr size_t DATA_CELL_OFFSET = 0;
+constexpr size_t RESULT_CELL_OFFSET = 4;
+constexpr int16_t RESULT_NOT_WRITTEN = 0x7A7A;
+
+FilterHost* activeHost = nullptr;
+
+extern "C" int16_t LumographHostDispatch(int16_t code, uint32_t cell) {
+    return activeHost ? activeHost->OnDispatch(code, cell) : 0;
+}
+extern "C" uint8_t LumographCancelCheck(void) {
+    return activeHost ? activeHost->OnCancelCheck() : 0;
+}
+extern "C" void LumographProgressReport(int32_t done, int32_t total) {
+    if (activeHost)
+        activeHost->OnProgress(done, total);
+}
+} // namespace
+
+FilterHost::FilterHost(std::unique_ptr<PluginModule> module, EntryPointProc entry, std::string pluginName)
+    : plugin(std::move(module)), entryPoint(entry), name(std::move(pluginName)) {}
+
+Outcome<std::unique_ptr<FilterHost>> FilterHost::Open(const std::string& pluginPath) {
+    Outcome<std::unique_ptr<PluginModule>> module = PluginModule::Load(pluginPath);
+    if (!module.ok())
+        return module.failure();
+    EntryPointProc entry = module.value()->entryPoint();
+    std::unique_ptr<FilterHost> host(new FilterHost(std::move(module.value()), entry, pluginPath));
+    Status ready = host->SetUp();
+    if (!ready.ok())
+        return ready.failure();
+    return host;
+}
+
+Outcome<std::unique_ptr<FilterHost>> FilterHost::WithEntryPoint(EntryPointProc entry,
+                                                                std::string pluginName) {
+    std::unique_ptr<FilterHost> host(new FilterHost(nullptr, entry, std::move(pluginName)));
+    Status ready = host->SetUp();
+    if (!ready.ok())
+        return ready.failure();
+    return host;
+}
+
+Status FilterHost::SetUp() {
+    paramBlock = FarBlock::Allocate(PARAM_BLOCK_BYTES, true);
+    windowInfo = FarBlock::Allocate(16, true);
+    cells = FarBlock::Allocate(8, true);
+    if (!paramBlock || !windowInfo || !cells)
+        return Failure(FailureKind::NO_MEMORY, name + ": cannot allocate the host's records");
+    dispatchProc = MakeProcInstance(reinterpret_cast<void*>(&LumographHostDispatch), 0);
+    cancelProc = MakeProcInstance(reinterpret_cast<void*>(&LumographCancelCheck), 0);
+    progressProc = MakeProcInstance(reinterpret_cast<void*>(&LumographProgressReport), 0);
+    if (!dispatchProc || !cancelProc || !progressProc)
+        return Failure(FailureKind::NO_MEMORY, name + ": cannot register the host's procedures");
+    return Status::Ok();
+}
+
+FilterHost::~FilterHost() {
+    if (activeHost == this)
+        activeHost = nullptr;
+    for (FARPTR proc : {dispatchProc, cancelProc, progressProc})
+        if (proc)
+            FreeProcInstance(proc);
+    // The settings block belongs to the host once created; it goes with the host.
+    if (handle) {
+        DWORD owner = GlobalHandle(SELECTOROF(handle));
+        if (owner) {
+            GlobalUnlock(LOWORD(owner));
+            GlobalFree(LOWORD(owner));
+        }
+    }
+}
+
+int16_t FilterHost::Call(int16_t selector) {
+    FilterHost* previous = activeHost;
+    activeHost = this;
+    auto& result = *reinterpret_cast<le16*>(cells->data() + RESULT_CELL_OFFSET);
+    result.set(RESULT_NOT_WRITTEN);
+    FilterParamBlock& block = paramBlock->As<FilterParamBlock>();
+    block.settingsHandle.set(handle);
+    entryPoint(selector, paramBlock->address(), cells->address() + DATA_CELL_OFFSET,
+               cells->address() + RESULT_CELL_OFFSET);
+    // The plug-in creates the handle on its first call; keep it for every later one.
+    handle = block.settingsHandle.get();
+    activeHost = previous;
+    return result.get();
+}
+
+FilterSettings* FilterHost::ResolveSettings() const {
+    if (!handle)
+        return nullptr;
+    auto* inner = static_cast<const ule32*>(FarToNative(handle, sizeof(ule32)));
+    if (!inner)
+        return nullptr;
+    return static_cast<FilterSettings*>(FarToNative(inner->get(), sizeof(FilterSettings)));
+}
+
+std::optional<StoredSettings> FilterHost::storedSettings() const {
+    FilterSettings* settings = ResolveSettings();
+    if (!settings)
+        return std::nullopt;
+    return StoredSettings{settings->amount.get(), settings->mode.get()};
+}
+
+uint8_t FilterHost::OnCancelCheck() {
+    return CancelRequested() ? 1 : 0;
+}
+
+void FilterHost::OnProgress(int32_t done, int32_t total) {
+    if (activeRun)
+        activeRun->OnProgress(done, total);
+}
+
+int16_t FilterHost::OnDispatch(int16_t code, FARPTR cell) {
+    return serviceProvider.Dispatch(code, cell);
+}
+
+Outcome<Image> FilterHost::Apply(const Image& source, const FilterRunOptions& options) {
+    FilterRun run(*this, source, options);
+    activeRun = &run;
+    Outcome<Image> result = run.Execute();
+    activeRun = nullptr;
+    return result;
+}

@@ -1,0 +1,95 @@
+// The editor's side of a filtering run. Keeps one plug-in's parameter block and its
+// settings handle for the host's whole life (so settings persist from run to run, as
+// in the editor), and drives a run: (parameters) -> prepare -> start -> continue until
+// targetArea is empty -> finish, finish also after a failed start or continue. Every
+// request the plug-in writes is checked before it is followed: an area outside the
+// image, a bad channel range or a memory request the host cannot meet ends the run with
+// a clear failure. One host runs at a time in a process (its far procedures find it
+// through a module-wide pointer).
+#pragma once
+#include "host/entry_point.h"
+#include "host/filter_param_block.h"
+#include "lumograph/host/far_block.h"
+#include "lumograph/host/plugin_module.h"
+#include "lumograph/host/service_provider.h"
+#include "lumograph/image/image.h"
+#include <memory>
+#include <optional>
+#include <string>
+
+// The largest side the plug-in's 16-bit profile radius can serve.
+inline constexpr int32_t FILTER_MAX_SIDE = 11585;
+// Working memory the host is prepared to set aside for a plug-in.
+inline constexpr int32_t HOST_WORKING_MEMORY = 64 << 20;
+
+inline constexpr int16_t AMOUNT_MIN = -100;
+inline constexpr int16_t AMOUNT_MAX = 100;
+
+// In image coordinates; right and bottom exclusive.
+struct Selection {
+    int32_t top = 0;
+    int32_t left = 0;
+    int32_t bottom = 0;
+    int32_t right = 0;
+};
+
+struct FilterRunOptions {
+    std::string inputName;              // for messages and the progress bar
+    std::optional<int16_t> amount;      // written into the settings block when given
+    std::optional<int16_t> mode;        // likewise
+    std::optional<Selection> selection; // default: the whole image
+    const Image* mask = nullptr;        // 8-bit gray of the image's size
+    bool ignoreMask = false;            // offered but suppressed
+    bool requestParameters = false;     // a parameters call first (the plug-in's dialog)
+};
+
+struct StoredSettings {
+    int16_t amount;
+    int16_t mode;
+};
+
+class FilterHost {
+  public:
+    static Outcome<std::unique_ptr<FilterHost>> Open(const std::string& pluginPath);
+    // A host around an entry point that is already in this process (for tests).
+    static Outcome<std::unique_ptr<FilterHost>> WithEntryPoint(EntryPointProc entry, std::string name);
+    ~FilterHost();
+    FilterHost(const FilterHost&) = delete;
+    FilterHost& operator=(const FilterHost&) = delete;
+
+    ServiceProvider& services() { return serviceProvider; }
+    void SetWorkingMemoryLimit(int32_t bytes) { workingMemoryLimit = bytes; }
+
+    // Filters `source` and answers the new image; the source is not changed. The source
+    // is handed to the plug-in in place when it lies in far memory, else through a copy.
+    Outcome<Image> Apply(const Image& source, const FilterRunOptions& options);
+
+    // The settings the plug-in's block holds, once it has created one.
+    std::optional<StoredSettings> storedSettings() const;
+    FARPTR settingsHandle() const { return handle; }
+    const std::string& pluginName() const { return name; }
+
+    // Called by the far procedures.
+    uint8_t OnCancelCheck();
+    void OnProgress(int32_t done, int32_t total);
+    int16_t OnDispatch(int16_t code, FARPTR cell);
+
+  private:
+    FilterHost(std::unique_ptr<PluginModule> module, EntryPointProc entry, std::string name);
+    Status SetUp();
+    int16_t Call(int16_t selector);
+    FilterSettings* ResolveSettings() const;
+    friend class FilterRun;
+
+    std::unique_ptr<PluginModule> plugin;
+    EntryPointProc entryPoint;
+    std::string name;
+    ServiceProvider serviceProvider;
+    std::unique_ptr<FarBlock> paramBlock;
+    std::unique_ptr<FarBlock> windowInfo;
+    std::unique_ptr<FarBlock> cells; // the data cell, then the result cell
+    FARPTR dispatchProc = 0, cancelProc = 0, progressProc = 0;
+    FARPTR handle = 0;
+    int32_t workingMemoryLimit = HOST_WORKING_MEMORY;
+    class FilterRun* activeRun = nullptr;
+};

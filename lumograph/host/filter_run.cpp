@@ -1,0 +1,293 @@
+#include "lumograph/host/filter_run.h"
+#include "host/plugin_codes.h"
+#include "lumograph/host/cancel_signal.h"
+#include "lumograph/host/far_pixel_storage.h"
+#include "lumograph/image/color_model.h"
+#include "platform/kernel.h"
+#include <cstring>
+
+namespace {
+std::string RectText(const HostRect& rect) {
+    return "(top " + std::to_string(rect.top.get()) + ", left " + std::to_string(rect.left.get()) +
+           ", bottom " + std::to_string(rect.bottom.get()) + ", right " + std::to_string(rect.right.get()) +
+           ")";
+}
+
+bool IsEmpty(const HostRect& rect) {
+    return HostRectWidth(rect) <= 0 || HostRectHeight(rect) <= 0;
+}
+
+bool InsideImage(const HostRect& rect, const Image& image) {
+    return rect.top.get() >= 0 && rect.left.get() >= 0 && rect.bottom.get() <= image.height() &&
+           rect.right.get() <= image.width() && !IsEmpty(rect);
+}
+
+void SetRect(HostRect& rect, int32_t top, int32_t left, int32_t bottom, int32_t right) {
+    rect.top.set(static_cast<int16_t>(top));
+    rect.left.set(static_cast<int16_t>(left));
+    rect.bottom.set(static_cast<int16_t>(bottom));
+    rect.right.set(static_cast<int16_t>(right));
+}
+} // namespace
+
+FilterRun::FilterRun(FilterHost& filterHost, const Image& image, const FilterRunOptions& runOptions)
+    : host(filterHost), source(image), options(runOptions),
+      selection(runOptions.selection.value_or(Selection{0, 0, image.height(), image.width()})),
+      progress(runOptions.inputName.empty() ? "domewarp" : runOptions.inputName) {}
+
+FilterParamBlock& FilterRun::block() const {
+    return host.paramBlock->As<FilterParamBlock>();
+}
+
+Failure FilterRun::Fail(FailureKind kind, const std::string& reason) const {
+    return Failure(kind, (options.inputName.empty() ? host.name : options.inputName) + ": " + reason);
+}
+
+Status FilterRun::CheckOptions() const {
+    if (options.amount && (*options.amount < AMOUNT_MIN || *options.amount > AMOUNT_MAX))
+        return Fail(FailureKind::BAD_VALUE,
+                    "amount " + std::to_string(*options.amount) + " is outside -100..100");
+    if (options.mode && (*options.mode < MODE_NORMAL || *options.mode > MODE_VERTICAL))
+        return Fail(FailureKind::BAD_VALUE, "mode " + std::to_string(*options.mode) + " is not 0, 1 or 2");
+    if (ChannelsOfColorModel(source.colorModel()) == 0 || source.width() <= 0 || source.height() <= 0)
+        return Fail(FailureKind::UNSUPPORTED, "the image has no pixels or an unknown colour model");
+    const Selection& s = selection;
+    std::string text = std::to_string(s.left) + "," + std::to_string(s.top) + "," +
+                       std::to_string(s.right - s.left) + "," + std::to_string(s.bottom - s.top);
+    if (s.bottom <= s.top || s.right <= s.left)
+        return Fail(FailureKind::BAD_SELECTION, "selection " + text + " is empty");
+    if (s.top < 0 || s.left < 0 || s.bottom > source.height() || s.right > source.width())
+        return Fail(FailureKind::BAD_SELECTION, "selection " + text + " is outside the " +
+                                                    std::to_string(source.width()) + "x" +
+                                                    std::to_string(source.height()) + " image");
+    if (s.bottom - s.top > FILTER_MAX_SIDE || s.right - s.left > FILTER_MAX_SIDE)
+        return Fail(FailureKind::BAD_SELECTION, "selection " + text + " is larger than " +
+                                                    std::to_string(FILTER_MAX_SIDE) + " pixels on a side");
+    if (options.mask) {
+        const Image& mask = *options.mask;
+        if (mask.colorModel() != COLOR_GRAY)
+            return Fail(FailureKind::BAD_MASK,
+                        std::string("the mask is ") + ColorModelName(mask.colorModel()) + ", not 8-bit gray");
+        if (mask.width() != source.width() || mask.height() != source.height())
+            return Fail(FailureKind::BAD_MASK, "the mask is " + std::to_string(mask.width()) + "x" +
+                                                   std::to_string(mask.height()) + ", the image " +
+                                                   std::to_string(source.width()) + "x" +
+                                                   std::to_string(source.height()));
+    }
+    return Status::Ok();
+}
+
+Status FilterRun::PlaceInFarMemory() {
+    farSource = &source;
+    if (!source.farAddress()) {
+        Outcome<Image> copy = source.Clone(AllocateFarPixels);
+        if (!copy.ok())
+            return Fail(FailureKind::NO_MEMORY, copy.failure().message);
+        sourceCopy = std::move(copy.value());
+        farSource = &sourceCopy;
+    }
+    if (options.mask) {
+        farMask = options.mask;
+        if (!options.mask->farAddress()) {
+            Outcome<Image> copy = options.mask->Clone(AllocateFarPixels);
+            if (!copy.ok())
+                return Fail(FailureKind::NO_MEMORY, copy.failure().message);
+            maskCopy = std::move(copy.value());
+            farMask = &maskCopy;
+        }
+    }
+    Outcome<Image> copy = source.Clone(AllocateNativePixels);
+    if (!copy.ok())
+        return Fail(FailureKind::NO_MEMORY, copy.failure().message);
+    output = std::move(copy.value());
+    return Status::Ok();
+}
+
+void FilterRun::LayRecord() {
+    std::memset(host.paramBlock->data(), 0, host.paramBlock->size());
+    FilterParamBlock& b = block();
+    b.cancelCheckProc.set(host.cancelProc);
+    b.progressReportProc.set(host.progressProc);
+    b.settingsHandle.set(host.handle);
+    b.channelCount.set(source.channels());
+    SetRect(b.selectionBounds, selection.top, selection.left, selection.bottom, selection.right);
+    b.maskAvailable = options.mask ? 1 : 0;
+    b.maskSuppressed = options.mask && options.ignoreMask ? 1 : 0;
+    // Unless the plug-in says it applied the mask itself, the host blends by it afterwards.
+    b.maskFollowUp = 1;
+    b.hostDispatch.set(host.dispatchProc);
+    b.colorModel.set(source.colorModel());
+    b.hostWindowInfo.set(host.windowInfo->address());
+    maskInUse = IsMaskInUse(b);
+}
+
+Status FilterRun::Step(int16_t selector, const char* stepName) {
+    int16_t result = host.Call(selector);
+    if (!host.serviceProvider.refusal().empty())
+        return Fail(FailureKind::PLUGIN_FAILED, "refused: " + host.serviceProvider.refusal());
+    if (result == RESULT_CANCELLED && CancelRequested())
+        return Fail(FailureKind::INTERRUPTED, "cancelled");
+    if (result == ERR_NO_MEMORY)
+        return Fail(FailureKind::NO_MEMORY, std::string("the plug-in ran out of memory at ") + stepName);
+    if (result != RESULT_OK)
+        return Fail(FailureKind::PLUGIN_FAILED,
+                    std::string("the plug-in ended ") + stepName + " with result " + std::to_string(result));
+    return Status::Ok();
+}
+
+Status FilterRun::CheckMemoryRequest() {
+    int32_t asked = block().memoryRequest.get();
+    if (asked < 0 || asked > host.workingMemoryLimit)
+        return Fail(FailureKind::PLUGIN_FAILED, "refused: the plug-in asked for " + std::to_string(asked) +
+                                                    " bytes of working memory; the host can give " +
+                                                    std::to_string(host.workingMemoryLimit));
+    return Status::Ok();
+}
+
+Status FilterRun::WriteSettings() {
+    if (!options.amount && !options.mode)
+        return Status::Ok();
+    FilterSettings* settings = host.ResolveSettings();
+    if (!settings)
+        return Fail(FailureKind::PLUGIN_FAILED, "the plug-in's settings handle is not valid");
+    if (options.amount)
+        settings->amount.set(*options.amount);
+    if (options.mode)
+        settings->mode.set(*options.mode);
+    return Status::Ok();
+}
+
+Status FilterRun::CheckRequests() {
+    const FilterParamBlock& b = block();
+    auto refuse = [&](const std::string& what) {
+        return Fail(FailureKind::PLUGIN_FAILED, "refused: the plug-in asked for " + what);
+    };
+    if (!InsideImage(b.sourceArea, source))
+        return refuse("source area " + RectText(b.sourceArea) + " outside the image");
+    if (!InsideImage(b.targetArea, source))
+        return refuse("target area " + RectText(b.targetArea) + " outside the image");
+    if (maskInUse && !InsideImage(b.maskArea, source))
+        return refuse("mask area " + RectText(b.maskArea) + " outside the image");
+    int16_t channels = source.channels();
+    auto badRange = [&](int16_t first, int16_t last) {
+        return first < 0 || first > last || last >= channels;
+    };
+    if (badRange(b.sourceFirstChannel.get(), b.sourceLastChannel.get()) ||
+        badRange(b.targetFirstChannel.get(), b.targetLastChannel.get()))
+        return refuse("channels outside 0.." + std::to_string(channels - 1));
+    return Status::Ok();
+}
+
+Status FilterRun::Deliver() {
+    FilterParamBlock& b = block();
+    const size_t channels = static_cast<size_t>(source.channels());
+    const int32_t stride = static_cast<int32_t>(source.rowBytes());
+    // The source area in place: every channel is there, a superset of the range asked.
+    int64_t sourceOffset =
+        int64_t{b.sourceArea.top.get()} * stride + int64_t{b.sourceArea.left.get()} * channels;
+    b.sourcePixels.set(FarAdd(farSource->farAddress(), static_cast<int32_t>(sourceOffset)));
+    b.sourceRowStride.set(stride);
+    if (maskInUse) {
+        int64_t maskOffset = int64_t{b.maskArea.top.get()} * farMask->width() + b.maskArea.left.get();
+        b.maskPixels.set(FarAdd(farMask->farAddress(), static_cast<int32_t>(maskOffset)));
+        b.maskRowStride.set(farMask->width());
+    }
+    // The target: a buffer for the tile, filled with what the output holds there now.
+    tileArea = b.targetArea;
+    tileFirstChannel = b.targetFirstChannel.get();
+    tileLastChannel = b.targetLastChannel.get();
+    size_t rowBytes = static_cast<size_t>(HostRectWidth(tileArea)) * channels;
+    size_t bytes = rowBytes * static_cast<size_t>(HostRectHeight(tileArea));
+    if (!tileBuffer || tileBuffer->size() < bytes) {
+        tileBuffer = FarBlock::Allocate(bytes, false);
+        if (!tileBuffer)
+            return Fail(FailureKind::NO_MEMORY, "cannot allocate a " + std::to_string(bytes) + "-byte tile");
+    }
+    for (int32_t r = 0; r < HostRectHeight(tileArea); ++r)
+        std::memcpy(tileBuffer->data() + r * rowBytes,
+                    output.Row(tileArea.top.get() + r) + tileArea.left.get() * channels, rowBytes);
+    b.targetPixels.set(tileBuffer->address());
+    b.targetRowStride.set(static_cast<int32_t>(rowBytes));
+    return Status::Ok();
+}
+
+void FilterRun::CopyTileBack() {
+    const size_t channels = static_cast<size_t>(source.channels());
+    size_t rowBytes = static_cast<size_t>(HostRectWidth(tileArea)) * channels;
+    bool allChannels = tileFirstChannel == 0 && tileLastChannel == source.channels() - 1;
+    for (int32_t r = 0; r < HostRectHeight(tileArea); ++r) {
+        const uint8_t* from = tileBuffer->data() + r * rowBytes;
+        uint8_t* to = output.Row(tileArea.top.get() + r) + tileArea.left.get() * channels;
+        if (allChannels) {
+            std::memcpy(to, from, rowBytes);
+            continue;
+        }
+        for (size_t i = 0; i < rowBytes; i += channels)
+            for (int16_t k = tileFirstChannel; k <= tileLastChannel; ++k)
+                to[i + k] = from[i + k];
+    }
+}
+
+void FilterRun::ApplyMaskFollowUp() {
+    if (!maskInUse || block().maskFollowUp == 0)
+        return;
+    const int32_t channels = source.channels();
+    for (int32_t y = selection.top; y < selection.bottom; ++y) {
+        const uint8_t* weights = farMask->Row(y);
+        const uint8_t* before = source.Row(y);
+        uint8_t* after = output.Row(y);
+        for (int32_t x = selection.left; x < selection.right; ++x)
+            for (int32_t k = 0; k < channels; ++k) {
+                size_t i = static_cast<size_t>(x) * channels + k;
+                after[i] = static_cast<uint8_t>(
+                    (before[i] * (255 - weights[x]) + after[i] * weights[x] + 127) / 255);
+            }
+    }
+}
+
+Outcome<Image> FilterRun::Execute() {
+    Status checked = CheckOptions();
+    if (!checked.ok())
+        return checked.failure();
+    Status placed = PlaceInFarMemory();
+    if (!placed.ok())
+        return placed.failure();
+    LayRecord();
+    host.serviceProvider.ClearRefusal();
+    if (options.requestParameters) {
+        Status parameters = Step(SEL_PARAMETERS, "the parameters step");
+        if (!parameters.ok())
+            return parameters.failure();
+    }
+    Status status = Step(SEL_PREPARE, "prepare");
+    if (status.ok())
+        status = CheckMemoryRequest();
+    if (status.ok())
+        status = WriteSettings();
+    if (status.ok())
+        status = Step(SEL_START, "start");
+    // Each tile is at least one pixel, so a plug-in still asking after this many is lost.
+    int64_t callsLeft = int64_t{selection.bottom - selection.top} * (selection.right - selection.left) + 2;
+    while (status.ok() && !IsEmpty(block().targetArea)) {
+        if (--callsLeft < 0) {
+            status = Fail(FailureKind::PLUGIN_FAILED, "the plug-in does not finish its tiles");
+            break;
+        }
+        status = CheckRequests();
+        if (status.ok())
+            status = Deliver();
+        if (status.ok())
+            status = Step(SEL_CONTINUE, "a continue step");
+        if (status.ok())
+            CopyTileBack();
+    }
+    // Finish releases the plug-in's memory whatever went before; its own result matters
+    // only when the run succeeded.
+    Status finished = Step(SEL_FINISH, "finish");
+    if (!status.ok())
+        return status.failure();
+    if (!finished.ok())
+        return finished.failure();
+    ApplyMaskFollowUp();
+    return std::move(output);
+}

@@ -1,0 +1,42 @@
+// One run of a FilterHost over one image: checks the request, lays out the record,
+// delivers the buffers each step asks for, copies every finished tile into the output
+// and calls finish whatever happened after prepare.
+#pragma once
+#include "lumograph/host/filter_host.h"
+#include "lumograph/host/progress_meter.h"
+#include <memory>
+
+class FilterRun {
+  public:
+    FilterRun(FilterHost& host, const Image& source, const FilterRunOptions& options);
+    Outcome<Image> Execute();
+    void OnProgress(int32_t done, int32_t total) { progress.Report(done, total); }
+
+  private:
+    Status CheckOptions() const;
+    Status PlaceInFarMemory();
+    void LayRecord();
+    Status Step(int16_t selector, const char* stepName);
+    Status CheckMemoryRequest();
+    Status WriteSettings();
+    Status CheckRequests();
+    Status Deliver();
+    void CopyTileBack();
+    void ApplyMaskFollowUp();
+    Failure Fail(FailureKind kind, const std::string& reason) const;
+    FilterParamBlock& block() const;
+
+    FilterHost& host;
+    const Image& source;
+    const FilterRunOptions& options;
+    Selection selection;
+    ProgressMeter progress;
+    const Image* farSource = nullptr;
+    const Image* farMask = nullptr;
+    Image sourceCopy, maskCopy; // only when the caller's images are not in far memory
+    Image output;
+    std::unique_ptr<FarBlock> tileBuffer;
+    HostRect tileArea{};
+    int16_t tileFirstChannel = 0, tileLastChannel = 0;
+    bool maskInUse = false;
+};

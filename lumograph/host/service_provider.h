@@ -1,0 +1,44 @@
+// The host's side of HostDispatch: the query (0), the interpolation code (2), the two
+// resampling services (15 rows, 16 two-dimensional) and the drawing of a pixel map (19).
+// Which services a query reports as offered is configurable, so that tests can take
+// any of them away. A request that reaches outside the buffers is refused, not followed:
+// the first refusal of a run is kept for the host to report.
+#pragma once
+#include "lumograph/resample/channel_resampler.h"
+#include "lumograph/resample/interpolation.h"
+#include "platform/types.h"
+#include <functional>
+#include <set>
+#include <string>
+
+class ServiceProvider {
+  public:
+    ServiceProvider();
+
+    void Offer(int16_t code, bool offered);
+    bool Offers(int16_t code) const { return offered.count(code) != 0; }
+    void SetInterpolation(int16_t code) { interpolation = code; }
+    int16_t interpolationCode() const { return interpolation; }
+
+    int16_t Dispatch(int16_t code, FARPTR cell);
+
+    const std::string& refusal() const { return firstRefusal; }
+    void ClearRefusal() { firstRefusal.clear(); }
+
+    // Called with every resampling request (its code and the record's bytes) before it
+    // is served; for tests that check what the plug-in asked.
+    std::function<void(int16_t code, const uint8_t* record)> onResample;
+
+    int64_t plansReused() const { return resampler.reusedCount(); }
+
+  private:
+    void Refuse(const std::string& reason);
+    void Resample2D(FARPTR request);
+    void ResampleRows(FARPTR request);
+    int16_t DrawPixels(FARPTR request);
+
+    std::set<int16_t> offered;
+    int16_t interpolation = INTERP_BILINEAR;
+    ChannelResampler resampler;
+    std::string firstRefusal;
+};

@@ -1,0 +1,31 @@
+// What every decoder gets besides the bytes: where to put the pixels, the largest image
+// it may accept, and a list for notes about conversions made on the way (shown to the
+// user, not failures). Decoders give reasons without the file's name; the caller adds it.
+#pragma once
+#include "lumograph/image/outcome.h"
+#include "lumograph/image/pixel_storage.h"
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Host rectangles hold signed 16-bit coordinates, so no side may exceed 32767.
+inline constexpr int32_t IMAGE_MAX_SIDE = 32767;
+
+struct DecodeLimits {
+    int32_t maxSide = IMAGE_MAX_SIDE;
+    size_t maxBytes = size_t{1} << 31;
+};
+
+struct DecodeContext {
+    PixelStorageFactory factory = AllocateNativePixels;
+    DecodeLimits limits;
+    std::vector<std::string>* notes = nullptr;
+
+    void Note(const std::string& text) const {
+        if (notes)
+            notes->push_back(text);
+    }
+};
+
+// Refuses sizes the host cannot hold before anything is allocated.
+Status CheckImageSize(int64_t width, int64_t height, int channels, const DecodeLimits& limits);

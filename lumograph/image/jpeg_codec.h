@@ -1,0 +1,13 @@
+// JPEG through libjpeg-turbo: gray, RGB (any YCbCr file) and CMYK. Files written by
+// the common desktop tools store CMYK inverted and say so in an Adobe marker; they are
+// read into 0 = no ink and written back the same way.
+#pragma once
+#include "lumograph/image/byte_source.h"
+#include "lumograph/image/decode_context.h"
+#include "lumograph/image/image.h"
+#include <cstdio>
+
+Outcome<Image> DecodeJpeg(ByteSource& source, const DecodeContext& context);
+
+// Writes gray, RGB and CMYK; `quality` 1..100.
+Status EncodeJpeg(const Image& image, FILE* out, int quality);

@@ -1,0 +1,24 @@
+// Where an image's bytes live. The command keeps the image it filters in the system's far
+// memory so that it can hand the plug-in a far pointer into it without a copy; tests and
+// the fuzz target keep theirs in ordinary memory. Loaders take a factory and so decode
+// straight into the place the caller wants.
+#pragma once
+#include "platform/types.h"
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class PixelStorage {
+  public:
+    virtual ~PixelStorage() = default;
+    virtual uint8_t* data() = 0;
+    virtual size_t size() const = 0;
+    // The far address of data(), or 0 when the bytes are not in far memory.
+    virtual FARPTR farAddress() const { return 0; }
+};
+
+// Answers null when the bytes cannot be had.
+using PixelStorageFactory = std::function<std::unique_ptr<PixelStorage>(size_t bytes)>;
+
+std::unique_ptr<PixelStorage> AllocateNativePixels(size_t bytes);

@@ -1,0 +1,184 @@
+#include "lumograph/image/png_codec.h"
+#include "lumograph/image/color_model.h"
+#include <csetjmp>
+#include <cstdio>
+#include <memory>
+#include <png.h>
+#include <vector>
+
+namespace {
+// Everything the decoder changes after setjmp lives here, on the heap, so that it keeps
+// its value across a longjmp from libpng's error handler.
+struct PngReadWork {
+    ByteSource* source = nullptr;
+    bool truncated = false;
+    char message[160] = "";
+    std::unique_ptr<Image> image;
+    std::vector<png_bytep> rows;
+    Failure failure;
+    bool failedOutsideLibpng = false;
+};
+
+void OnPngReadError(png_structp png, png_const_charp message) {
+    auto* work = static_cast<PngReadWork*>(png_get_error_ptr(png));
+    std::snprintf(work->message, sizeof work->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+void ReadPngBytes(png_structp png, png_bytep data, size_t length) {
+    auto* work = static_cast<PngReadWork*>(png_get_io_ptr(png));
+    if (work->source->Read(data, length) != length) {
+        work->truncated = !work->source->failed();
+        png_error(png, work->truncated ? "file ends early" : "read error");
+    }
+}
+
+// Lays out the transforms to 8-bit interleaved channels; answers the colour model.
+int16_t SetUpPngTransforms(png_structp png, png_infop info, const DecodeContext& context) {
+    int colorType = png_get_color_type(png, info);
+    int bitDepth = png_get_bit_depth(png, info);
+    if (colorType == PNG_COLOR_TYPE_PALETTE)
+        png_set_palette_to_rgb(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8)
+        png_set_expand_gray_1_2_4_to_8(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS))
+        png_set_tRNS_to_alpha(png);
+    if (bitDepth == 16) {
+        png_set_scale_16(png);
+        context.Note("16-bit samples converted to 8 bits");
+    }
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    switch (png_get_channels(png, info)) {
+    case 1:
+        return COLOR_GRAY;
+    case 2:
+        return COLOR_GRAY_ALPHA;
+    case 3:
+        return COLOR_RGB;
+    case 4:
+        return COLOR_RGBA;
+    default:
+        return 0;
+    }
+}
+} // namespace
+
+Outcome<Image> DecodePng(ByteSource& source, const DecodeContext& context) {
+    auto work = std::make_unique<PngReadWork>();
+    work->source = &source;
+    work->image = std::make_unique<Image>();
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, work.get(), OnPngReadError, OnPngWarning);
+    if (!png)
+        return Failure(FailureKind::NO_MEMORY, "cannot set up the PNG decoder");
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return Failure(FailureKind::NO_MEMORY, "cannot set up the PNG decoder");
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        if (work->failedOutsideLibpng)
+            return work->failure;
+        if (work->truncated)
+            return Failure(FailureKind::TRUNCATED, "truncated PNG file");
+        return Failure(FailureKind::CORRUPT, std::string("corrupt PNG file (") + work->message + ")");
+    }
+    png_set_read_fn(png, work.get(), ReadPngBytes);
+    png_set_user_limits(png, static_cast<png_uint_32>(context.limits.maxSide),
+                        static_cast<png_uint_32>(context.limits.maxSide));
+    // Ancillary chunks are not needed; a bad CRC in one must not lose the picture.
+    png_set_crc_action(png, PNG_CRC_DEFAULT, PNG_CRC_WARN_DISCARD);
+    png_read_info(png, info);
+    int16_t colorModel = SetUpPngTransforms(png, info, context);
+    png_uint_32 width = png_get_image_width(png, info);
+    png_uint_32 height = png_get_image_height(png, info);
+    {
+        Status size = CheckImageSize(width, height, ChannelsOfColorModel(colorModel), context.limits);
+        if (colorModel == 0)
+            size = Failure(FailureKind::UNSUPPORTED, "unsupported PNG channel layout");
+        Outcome<Image> image =
+            size.ok() ? Image::Allocate(static_cast<int32_t>(width), static_cast<int32_t>(height), colorModel,
+                                        context.factory)
+                      : Outcome<Image>(size.failure());
+        if (!image.ok() || png_get_rowbytes(png, info) != image.value().rowBytes()) {
+            work->failure =
+                image.ok() ? Failure(FailureKind::UNSUPPORTED, "unexpected PNG row layout") : image.failure();
+            work->failedOutsideLibpng = true;
+        } else {
+            *work->image = std::move(image.value());
+        }
+    }
+    if (work->failedOutsideLibpng)
+        png_longjmp(png, 1);
+    work->rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y)
+        work->rows[y] = work->image->Row(static_cast<int32_t>(y));
+    png_read_image(png, work->rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return std::move(*work->image);
+}
+
+namespace {
+struct PngWriteWork {
+    char message[160] = "";
+};
+
+void OnPngWriteError(png_structp png, png_const_charp message) {
+    auto* work = static_cast<PngWriteWork*>(png_get_error_ptr(png));
+    std::snprintf(work->message, sizeof work->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+int PngColorType(int16_t colorModel) {
+    switch (colorModel) {
+    case COLOR_GRAY:
+        return PNG_COLOR_TYPE_GRAY;
+    case COLOR_GRAY_ALPHA:
+        return PNG_COLOR_TYPE_GRAY_ALPHA;
+    case COLOR_RGB:
+        return PNG_COLOR_TYPE_RGB;
+    case COLOR_RGBA:
+        return PNG_COLOR_TYPE_RGB_ALPHA;
+    default:
+        return -1;
+    }
+}
+} // namespace
+
+Status EncodePng(const Image& image, FILE* out, int level) {
+    int colorType = PngColorType(image.colorModel());
+    if (colorType < 0)
+        return Failure(FailureKind::UNSUPPORTED,
+                       std::string("PNG cannot hold a ") + ColorModelName(image.colorModel()) + " image");
+    auto work = std::make_unique<PngWriteWork>();
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, work.get(), OnPngWriteError, OnPngWarning);
+    if (!png)
+        return Failure(FailureKind::NO_MEMORY, "cannot set up the PNG encoder");
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return Failure(FailureKind::NO_MEMORY, "cannot set up the PNG encoder");
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return Failure(FailureKind::CANNOT_WRITE, std::string("PNG encoding failed (") + work->message + ")");
+    }
+    png_init_io(png, out);
+    png_set_compression_level(png, level);
+    // The fast levels are for pipelines: one cheap filter keeps most of the gain.
+    if (level <= 3)
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()),
+                 8, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int32_t y = 0; y < image.height(); ++y)
+        png_write_row(png, image.Row(y));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return Status::Ok();
+}

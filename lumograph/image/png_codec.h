@@ -1,0 +1,12 @@
+// PNG through libpng. Any bit depth, palette and transparency chunk is read as 8-bit
+// gray, gray + alpha, RGB or RGBA; 16-bit samples are scaled to 8 bits with a note.
+#pragma once
+#include "lumograph/image/byte_source.h"
+#include "lumograph/image/decode_context.h"
+#include "lumograph/image/image.h"
+#include <cstdio>
+
+Outcome<Image> DecodePng(ByteSource& source, const DecodeContext& context);
+
+// Writes gray, gray + alpha, RGB and RGBA; `level` is the zlib level 0..9.
+Status EncodePng(const Image& image, FILE* out, int level);

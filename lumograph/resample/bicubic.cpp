@@ -1,0 +1,77 @@
+// Catmull-Rom bicubic resampling (a = -0.5) over 4 x 4 pixels, each tap clamped to the
+// bounds on its own; weights in 14-bit fixed point from a table of 256 fractions.
+#include "lumograph/resample/channel_resampler.h"
+#include "lumograph/resample/fixed_position.h"
+#include <array>
+
+namespace {
+constexpr int32_t WEIGHT_ONE = 1 << 14;
+
+struct CubicWeights {
+    std::array<std::array<int32_t, 4>, 256> table{};
+    CubicWeights() {
+        for (int f = 0; f < 256; ++f) {
+            double t = f / 256.0;
+            double w[4] = {((-0.5 * t + 1.0) * t - 0.5) * t, (1.5 * t - 2.5) * t * t + 1.0,
+                           ((-1.5 * t + 2.0) * t + 0.5) * t, (0.5 * t - 0.5) * t * t};
+            int32_t sum = 0;
+            for (int k = 0; k < 4; ++k) {
+                table[f][k] = static_cast<int32_t>(w[k] * WEIGHT_ONE + (w[k] < 0 ? -0.5 : 0.5));
+                sum += table[f][k];
+            }
+            table[f][1] += WEIGHT_ONE - sum; // the weights must add up to exactly one
+        }
+    }
+};
+
+const CubicWeights& Weights() {
+    static const CubicWeights weights;
+    return weights;
+}
+
+inline uint8_t CubicSample(const SourcePlane& source, const SampleBounds& b, int64_t v, int64_t h,
+                           bool oneRow) {
+    const auto& table = Weights().table;
+    int32_t row = static_cast<int32_t>(v >> 16), column = static_cast<int32_t>(h >> 16);
+    const auto& wy = table[(v >> 8) & 255];
+    const auto& wx = table[(h >> 8) & 255];
+    ptrdiff_t columnOffsets[4];
+    for (int k = 0; k < 4; ++k)
+        columnOffsets[k] = std::clamp(column - 1 + k, b.left, b.right - 1) * source.columnStep;
+    int64_t sum = 0;
+    for (int j = 0; j < 4; ++j) {
+        int32_t tapRow = oneRow ? row : std::clamp(row - 1 + j, b.top, b.bottom - 1);
+        const uint8_t* line = source.base + tapRow * source.rowStep;
+        int64_t across = 0;
+        for (int k = 0; k < 4; ++k)
+            across += int64_t{wx[k]} * line[columnOffsets[k]];
+        sum += (oneRow ? (j == 1 ? WEIGHT_ONE : 0) : wy[j]) * across;
+    }
+    int64_t value = (sum + (int64_t{1} << 27)) >> 28;
+    return static_cast<uint8_t>(std::clamp<int64_t>(value, 0, 255));
+}
+} // namespace
+
+void ResampleBicubic2D(const uint8_t* positions, int32_t rows, int32_t columns, const SourcePlane& source,
+                       const TargetPlane& target, const SampleBounds& b) {
+    for (int32_t r = 0; r < rows; ++r) {
+        uint8_t* out = target.base + r * target.rowStep;
+        for (int32_t c = 0; c < columns; ++c, out += target.columnStep, positions += 8) {
+            int64_t v = ClampPosition(ReadFixed(positions), b.top, b.bottom - 1);
+            int64_t h = ClampPosition(ReadFixed(positions + 4), b.left, b.right - 1);
+            *out = CubicSample(source, b, v, h, false);
+        }
+    }
+}
+
+void ResampleBicubicRows(const uint8_t* positions, int32_t rows, int32_t columns, const SourcePlane& source,
+                         const TargetPlane& target, const SampleBounds& b) {
+    for (int32_t r = 0; r < rows; ++r) {
+        uint8_t* out = target.base + r * target.rowStep;
+        SourcePlane line{source.base + r * source.rowStep, source.rowStep, source.columnStep};
+        for (int32_t c = 0; c < columns; ++c, out += target.columnStep, positions += 4) {
+            int64_t h = ClampPosition(ReadFixed(positions), b.left, b.right - 1);
+            *out = CubicSample(line, SampleBounds{0, 1, b.left, b.right}, 0, h, true);
+        }
+    }
+}

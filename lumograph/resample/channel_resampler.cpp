@@ -1,0 +1,164 @@
+#include "lumograph/resample/channel_resampler.h"
+#include "lumograph/resample/fixed_position.h"
+#include "lumograph/resample/interpolation.h"
+#include <cstring>
+
+namespace {
+// Integer and fractional part (of 256) of a clamped position on an axis of first..last;
+// the last pixel is reached as full weight on the one before it, so that the neighbour
+// read is always inside the bounds. A one-pixel axis keeps weight 0.
+inline void SplitPosition(int64_t position, int32_t last, bool hasNeighbour, int32_t& whole,
+                          uint32_t& weight) {
+    whole = static_cast<int32_t>(position >> 16);
+    weight = static_cast<uint32_t>((position >> 8) & 255);
+    if (hasNeighbour && whole == last) {
+        whole = last - 1;
+        weight = 256;
+    }
+}
+
+// Blends 2 x 2 neighbours with 8-bit weights; equal neighbours give the value back exactly.
+inline uint8_t Blend(const uint8_t* p, ptrdiff_t right, ptrdiff_t down, uint32_t weights) {
+    int32_t fx = static_cast<int32_t>(weights & 0xFFFF);
+    int32_t fy = static_cast<int32_t>(weights >> 16);
+    int32_t a = p[0], b = p[right], c = p[down], d = p[down + right];
+    int32_t upper = (a << 8) + (b - a) * fx;
+    int32_t lower = (c << 8) + (d - c) * fx;
+    return static_cast<uint8_t>(((upper << 8) + (lower - upper) * fy + 32768) >> 16);
+}
+} // namespace
+
+bool ChannelResampler::Reusable(const Geometry& geometry, const uint8_t* positions, size_t positionBytes) {
+    bool same = havePlan && geometry == planned && plannedPositions.size() == positionBytes &&
+                std::memcmp(plannedPositions.data(), positions, positionBytes) == 0;
+    if (same) {
+        ++reused;
+        return true;
+    }
+    planned = geometry;
+    havePlan = true;
+    plannedPositions.assign(positions, positions + positionBytes);
+    size_t samples = static_cast<size_t>(geometry.rows) * static_cast<size_t>(geometry.columns);
+    offsets.resize(samples);
+    weights.resize(samples);
+    nextColumn = geometry.bounds.right - geometry.bounds.left >= 2 ? geometry.columnStep : 0;
+    nextRow = !geometry.rowsOnly && geometry.bounds.bottom - geometry.bounds.top >= 2 ? geometry.rowStep : 0;
+    return false;
+}
+
+void ChannelResampler::PlanBilinear2D(const uint8_t* positions, const Geometry& g) {
+    const SampleBounds& b = g.bounds;
+    size_t samples = offsets.size();
+    for (size_t i = 0; i < samples; ++i) {
+        int64_t v = ClampPosition(ReadFixed(positions + 8 * i), b.top, b.bottom - 1);
+        int64_t h = ClampPosition(ReadFixed(positions + 8 * i + 4), b.left, b.right - 1);
+        int32_t row, column;
+        uint32_t fy, fx;
+        SplitPosition(v, b.bottom - 1, nextRow != 0, row, fy);
+        SplitPosition(h, b.right - 1, nextColumn != 0, column, fx);
+        offsets[i] = row * g.rowStep + column * g.columnStep;
+        weights[i] = fx | fy << 16;
+    }
+}
+
+void ChannelResampler::PlanNearest2D(const uint8_t* positions, const Geometry& g) {
+    const SampleBounds& b = g.bounds;
+    size_t samples = offsets.size();
+    for (size_t i = 0; i < samples; ++i) {
+        // Round half up, then clamp: the same pixel as clamping first.
+        int64_t row = (int64_t{ReadFixed(positions + 8 * i)} + 0x8000) >> 16;
+        int64_t column = (int64_t{ReadFixed(positions + 8 * i + 4)} + 0x8000) >> 16;
+        row = std::clamp<int64_t>(row, b.top, b.bottom - 1);
+        column = std::clamp<int64_t>(column, b.left, b.right - 1);
+        offsets[i] = row * g.rowStep + column * g.columnStep;
+        weights[i] = 0;
+    }
+}
+
+void ChannelResampler::PlanRows(const uint8_t* positions, const Geometry& g) {
+    const SampleBounds& b = g.bounds;
+    bool nearest = g.interpolation == INTERP_NEAREST;
+    for (int32_t r = 0; r < g.rows; ++r) {
+        for (int32_t c = 0; c < g.columns; ++c) {
+            size_t i = static_cast<size_t>(r) * static_cast<size_t>(g.columns) + static_cast<size_t>(c);
+            int32_t position = ReadFixed(positions + 4 * i);
+            int32_t column;
+            uint32_t fx = 0;
+            if (nearest) {
+                column = static_cast<int32_t>(
+                    std::clamp<int64_t>((int64_t{position} + 0x8000) >> 16, b.left, b.right - 1));
+            } else {
+                SplitPosition(ClampPosition(position, b.left, b.right - 1), b.right - 1, nextColumn != 0,
+                              column, fx);
+            }
+            offsets[i] = r * g.rowStep + column * g.columnStep;
+            weights[i] = fx;
+        }
+    }
+}
+
+namespace {
+void BlendPlanned(const std::vector<ptrdiff_t>& offsets, const std::vector<uint32_t>& weights,
+                  ptrdiff_t right, ptrdiff_t down, bool nearest, int32_t rows, int32_t columns,
+                  const SourcePlane& source, const TargetPlane& target) {
+    const ptrdiff_t* offset = offsets.data();
+    const uint32_t* weight = weights.data();
+    for (int32_t r = 0; r < rows; ++r) {
+        uint8_t* out = target.base + r * target.rowStep;
+        if (nearest) {
+            for (int32_t c = 0; c < columns; ++c, out += target.columnStep)
+                *out = source.base[*offset++];
+        } else {
+            for (int32_t c = 0; c < columns; ++c, out += target.columnStep)
+                *out = Blend(source.base + *offset++, right, down, *weight++);
+        }
+    }
+}
+} // namespace
+
+void ChannelResampler::Resample2D(const uint8_t* positions, int32_t rows, int32_t columns,
+                                  const SourcePlane& source, const TargetPlane& target,
+                                  const SampleBounds& bounds, int16_t interpolation) {
+    if (rows <= 0 || columns <= 0)
+        return;
+    if (interpolation == INTERP_BICUBIC) {
+        ResampleBicubic2D(positions, rows, columns, source, target, bounds);
+        return;
+    }
+    bool nearest = interpolation == INTERP_NEAREST;
+    Geometry geometry{
+        rows, columns, source.rowStep, source.columnStep, bounds, nearest ? INTERP_NEAREST : INTERP_BILINEAR,
+        false};
+    size_t positionBytes = static_cast<size_t>(rows) * static_cast<size_t>(columns) * 8;
+    if (!Reusable(geometry, positions, positionBytes)) {
+        if (nearest)
+            PlanNearest2D(positions, geometry);
+        else
+            PlanBilinear2D(positions, geometry);
+    }
+    BlendPlanned(offsets, weights, nextColumn, nextRow, nearest, rows, columns, source, target);
+}
+
+void ChannelResampler::ResampleRows(const uint8_t* positions, int32_t rows, int32_t columns,
+                                    const SourcePlane& source, const TargetPlane& target,
+                                    const SampleBounds& bounds, int16_t interpolation) {
+    if (rows <= 0 || columns <= 0)
+        return;
+    if (interpolation == INTERP_BICUBIC) {
+        ResampleBicubicRows(positions, rows, columns, source, target, bounds);
+        return;
+    }
+    bool nearest = interpolation == INTERP_NEAREST;
+    SampleBounds horizontal{0, 1, bounds.left, bounds.right};
+    Geometry geometry{rows,
+                      columns,
+                      source.rowStep,
+                      source.columnStep,
+                      horizontal,
+                      nearest ? INTERP_NEAREST : INTERP_BILINEAR,
+                      true};
+    size_t positionBytes = static_cast<size_t>(rows) * static_cast<size_t>(columns) * 4;
+    if (!Reusable(geometry, positions, positionBytes))
+        PlanRows(positions, geometry);
+    BlendPlanned(offsets, weights, nextColumn, 0, nearest, rows, columns, source, target);
+}

@@ -1,0 +1,76 @@
+// Resampling of one 8-bit channel through a buffer of Fixed (16.16) source positions,
+// each position clamped to the given bounds of the source first. Positions name pixel
+// centres: (2.0, 3.0) is exactly the pixel of row 2, column 3.
+//
+// The plug-in asks once per channel with the same positions, so the first request of a
+// tile works out the source offsets and weights and keeps them; a later request whose
+// positions and geometry are byte-for-byte the same only reads and blends pixels.
+// Callers check that every address a request can reach is inside the buffers.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct SourcePlane {
+    const uint8_t* base; // the sample of row 0, column 0
+    ptrdiff_t rowStep;
+    ptrdiff_t columnStep;
+};
+
+struct TargetPlane {
+    uint8_t* base;
+    ptrdiff_t rowStep;
+    ptrdiff_t columnStep;
+};
+
+// Rows top..bottom - 1 and columns left..right - 1 may be sampled; both non-empty.
+struct SampleBounds {
+    int32_t top;
+    int32_t bottom;
+    int32_t left;
+    int32_t right;
+    bool operator==(const SampleBounds&) const = default;
+};
+
+class ChannelResampler {
+  public:
+    // `positions`: rows x columns little-endian (vertical, horizontal) Fixed pairs.
+    void Resample2D(const uint8_t* positions, int32_t rows, int32_t columns, const SourcePlane& source,
+                    const TargetPlane& target, const SampleBounds& bounds, int16_t interpolation);
+    // `positions`: rows x columns little-endian horizontal Fixed values; target row r is
+    // taken from source row r. Only bounds.left and bounds.right are used.
+    void ResampleRows(const uint8_t* positions, int32_t rows, int32_t columns, const SourcePlane& source,
+                      const TargetPlane& target, const SampleBounds& bounds, int16_t interpolation);
+
+    // How many requests reused the offsets of the one before (for tests).
+    int64_t reusedCount() const { return reused; }
+
+  private:
+    struct Geometry {
+        int32_t rows, columns;
+        ptrdiff_t rowStep, columnStep;
+        SampleBounds bounds;
+        int16_t interpolation;
+        bool rowsOnly;
+        bool operator==(const Geometry&) const = default;
+    };
+    bool Reusable(const Geometry& geometry, const uint8_t* positions, size_t positionBytes);
+    void PlanBilinear2D(const uint8_t* positions, const Geometry& geometry);
+    void PlanNearest2D(const uint8_t* positions, const Geometry& geometry);
+    void PlanRows(const uint8_t* positions, const Geometry& geometry);
+
+    Geometry planned{};
+    bool havePlan = false;
+    std::vector<uint8_t> plannedPositions;
+    std::vector<ptrdiff_t> offsets; // per sample: source offset of the top-left pixel
+    std::vector<uint32_t> weights;  // per sample: horizontal weight | vertical weight << 16 (of 256)
+    ptrdiff_t nextColumn = 0;       // byte step to the right neighbour (0 for a one-column source)
+    ptrdiff_t nextRow = 0;          // byte step to the neighbour below (0 for a one-row source)
+    int64_t reused = 0;
+};
+
+// Bicubic needs no plan: every request computes its taps afresh.
+void ResampleBicubic2D(const uint8_t* positions, int32_t rows, int32_t columns, const SourcePlane& source,
+                       const TargetPlane& target, const SampleBounds& bounds);
+void ResampleBicubicRows(const uint8_t* positions, int32_t rows, int32_t columns, const SourcePlane& source,
+                         const TargetPlane& target, const SampleBounds& bounds);
