@@ -6,7 +6,9 @@
 #include "fixmath/fixmath.h"
 #include "host/le_field.h"
 #include "host/plugin_codes.h"
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 // The run constants the mapping reads (written by BuildProfileTable) and a native view
 // of the profile table, entries 0 to profileRadius.
@@ -41,6 +43,24 @@ Fixed MapVertical(const MapGeometry& geometry, int16_t row);
 // The steps of the mapping, inline so that the tile loop can hoist a row's share out of
 // its column loop. Nothing here rounds differently from MapCoordinate: it is built from
 // the same pieces.
+
+// The table and the coordinate buffer hold little-endian Fixed values. LeField's byte
+// loop is not merged into one access by the compiler, and these run for every pixel.
+inline Fixed LoadFixed(const le32& field) {
+    if constexpr (std::endian::native == std::endian::little) {
+        Fixed value;
+        std::memcpy(&value, field.bytes, 4);
+        return value;
+    }
+    return field.get();
+}
+
+inline void StoreFixed(le32& field, Fixed value) {
+    if constexpr (std::endian::native == std::endian::little)
+        std::memcpy(field.bytes, &value, 4);
+    else
+        field.set(value);
+}
 
 // n in the integer half of a Fixed; n is a 16-bit quantity, so this never overflows.
 inline Fixed WholeFixed(int16_t n) {
@@ -86,7 +106,7 @@ inline int32_t AxisIndex(Fixed d) {
 inline Fixed ProfileEntry(const MapGeometry& geometry, int32_t index) {
     // Holds for every pixel of the area: its stretched offset lies within the table's radius.
     ENGINE_ASSERT(index >= 0 && index <= geometry.profileRadius);
-    return geometry.table[index].get();
+    return LoadFixed(geometry.table[index]);
 }
 
 // The mask byte m weighs the displacement by m/256: 0 keeps the pixel in place, 255

@@ -71,8 +71,8 @@ bool FillMappedPairs(const FilterParamBlock& block, const MapGeometry& geometry,
             Fixed dx = StretchedColumnOffset(geometry, static_cast<int16_t>(tile.colStart + c));
             SourcePoint point = withMask ? MapStretched(geometry, dx, dy, mode, maskRow[c])
                                          : MapStretched(geometry, dx, dy, MODE_NORMAL, MAP_NO_MASK);
-            out[0].set(point.v);
-            out[1].set(point.h);
+            StoreFixed(out[0], point.v);
+            StoreFixed(out[1], point.h);
             out += 2;
         }
     }
@@ -86,8 +86,8 @@ bool FillVerticalPairs(const MapGeometry& geometry, const TilePosition& tile, le
             return false;
         Fixed v = MapVertical(geometry, static_cast<int16_t>(row));
         for (int32_t c = 0; c < tile.columns; ++c) {
-            out[0].set(v);
-            out[1].set(WholeFixed(static_cast<int16_t>(tile.colStart + c)));
+            StoreFixed(out[0], v);
+            StoreFixed(out[1], WholeFixed(static_cast<int16_t>(tile.colStart + c)));
             out += 2;
         }
     }
@@ -99,7 +99,7 @@ bool FillHorizontalRows(const MapGeometry& geometry, const TilePosition& tile, l
     if (!RowPrologue(tile.columns))
         return false;
     for (int32_t c = 0; c < tile.columns; ++c)
-        out[c].set(MapHorizontal(geometry, static_cast<int16_t>(tile.colStart + c)));
+        StoreFixed(out[c], MapHorizontal(geometry, static_cast<int16_t>(tile.colStart + c)));
     int32_t rowBytes = tile.columns * 4;
     for (int32_t r = 1; r < tile.rows; ++r) {
         if (!RowPrologue(tile.columns))

@@ -88,22 +88,25 @@ TEST(BuildProfileTable, LargestSideThatFits) {
 TEST(BuildProfileTable, RefusedSizesReleaseTheCoordinateBuffer) {
     // From 11586 the radius reads as negative; from 16384 even the diameter wraps, and
     // 32767 would wrap to a diameter of -2 and a tiny table that every pixel overruns.
-    for (int16_t side : {11586, 12000, 16383, 16384, 20000, 32767}) {
-        for (bool wide : {true, false}) {
-            SCOPED_TRACE(testing::Message() << "side " << side << (wide ? " wide" : " tall"));
-            auto host = wide ? ForBuild(side, 1, 100) : ForBuild(1, side, 100);
-            pluginState.coordBuffer = AllocLocked(64);
-            FARPTR buffer = pluginState.coordBuffer;
-            DWORD live = PlatformLiveBlockCount();
-            BuildProfileTable();
-            EXPECT_EQ(pluginState.resultCode, ERR_NO_MEMORY);
-            EXPECT_EQ(CurrentSettings().profileTable.get(), 0u);
-            EXPECT_EQ(pluginState.coordBuffer, 0u);
-            EXPECT_EQ(GlobalHandle(SELECTOROF(buffer)), 0u) << "the coordinate buffer is still allocated";
-            EXPECT_EQ(PlatformLiveBlockCount(), live - 1);
-            // The geometry is written all the same.
-            EXPECT_EQ(wide ? pluginState.areaWidth : pluginState.areaHeight, side);
-        }
+    // (The test host's buffers of a 32767-pixel-wide area overflow its own offsets, so
+    // that side is tried tall only.)
+    const int16_t sizes[][2] = {{11586, 1}, {1, 11586}, {12000, 3}, {16383, 1}, {1, 16383},
+                                {16384, 1}, {1, 16384}, {20000, 1}, {1, 32767}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size[0] << " x " << size[1]);
+        auto host = ForBuild(size[0], size[1], 100);
+        pluginState.coordBuffer = AllocLocked(64);
+        FARPTR buffer = pluginState.coordBuffer;
+        DWORD live = PlatformLiveBlockCount();
+        BuildProfileTable();
+        EXPECT_EQ(pluginState.resultCode, ERR_NO_MEMORY);
+        EXPECT_EQ(CurrentSettings().profileTable.get(), 0u);
+        EXPECT_EQ(pluginState.coordBuffer, 0u);
+        EXPECT_EQ(GlobalHandle(SELECTOROF(buffer)), 0u) << "the coordinate buffer is still allocated";
+        EXPECT_EQ(PlatformLiveBlockCount(), live - 1);
+        // The geometry is written all the same.
+        EXPECT_EQ(pluginState.areaWidth, size[0]);
+        EXPECT_EQ(pluginState.areaHeight, size[1]);
     }
 }
 

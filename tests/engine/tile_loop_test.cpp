@@ -317,6 +317,25 @@ TEST(TileLoop, ForeignTargetAreaIsRefused) {
     }
 }
 
+TEST(TileLoop, ContinueAfterTheLastTileDoesNothing) {
+    // At the origin an empty targetArea lies inside the selection; it must not be taken
+    // for a tile and advanced into a new one.
+    TestHostSetup setup;
+    setup.bottom = 70;
+    setup.right = 150;
+    auto host = OpenRun(setup, 100, MODE_NORMAL);
+    ASSERT_EQ(host->Call(SEL_START), 0);
+    for (int n = 0; n < 4; ++n)
+        ASSERT_EQ(host->Call(SEL_CONTINUE), 0);
+    ASSERT_TRUE(IsEmpty(host->block().targetArea));
+    host->ClearRecords();
+    EXPECT_EQ(host->Call(SEL_CONTINUE), 0);
+    EXPECT_TRUE(host->events.empty()) << host->events.size() << " calls into the host";
+    EXPECT_TRUE(IsEmpty(host->block().targetArea));
+    EXPECT_EQ(pluginState.donePixels, 150 * 70);
+    host->Call(SEL_FINISH);
+}
+
 TEST(TileLoop, DialogCallBuildsTheTableAndNoTile) {
     auto host = OpenRun(AreaSetup(100, 50), -50, MODE_NORMAL);
     host->Call(SEL_PARAMETERS);
