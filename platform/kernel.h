@@ -24,6 +24,13 @@ extern "C" {
 // Global memory. GlobalAlloc returns a handle, 0 on failure; GlobalLock a far
 // pointer to offset 0 of the block, 0 on failure. GlobalHandle takes a selector and
 // answers MAKELONG(handle, selector), or 0 when the selector belongs to no block.
+// Blocks are movable and, without GMEM_ZEROINIT, filled with a fixed non-zero byte.
+// A block larger than 64 KB takes consecutive selectors AHINCR apart; an inner
+// selector's GlobalHandle answers the block's handle and first selector. Handles and
+// selectors are different numbers (the handle is the first selector minus one); only
+// the handle is accepted where a handle is asked for. A zero-byte block is allowed.
+// GlobalUnlock answers TRUE while the block stays locked; GlobalFree frees a block
+// even when it is locked, and its selectors fault from then on.
 HGLOBAL GlobalAlloc(UINT flags, DWORD bytes);
 FARPTR GlobalLock(HGLOBAL handle);
 BOOL GlobalUnlock(HGLOBAL handle);
@@ -41,6 +48,8 @@ void* FarToNative(FARPTR pointer, DWORD bytes);
 
 // As FarToNative, but an out-of-block range is a protection fault: the fault handler
 // is called with a message naming the far address (the default prints and aborts).
+// The message reads "protection fault: SSSS:OOOO, N bytes: <reason>". When a test's
+// handler returns, FarResolve answers null.
 void* FarResolve(FARPTR pointer, DWORD bytes);
 
 typedef void (*ProtectionFaultHandler)(const char* message);
@@ -54,12 +63,17 @@ void PlatformSetMemoryCeiling(DWORD bytes);
 DWORD PlatformLiveBlockCount(void);
 
 // Processor class, from DOMEWARP_PLATFORM_CPU (286, 386, 486; default 486), read once.
+// Always WF_PMODE; WF_ENHANCED for a 386 or 486, WF_STANDARD for a 286 (enhanced mode
+// needs a 386). Another value warns once on stderr and answers as for a 486.
 DWORD GetWinFlags(void);
 // Test hook: forget the cached flags so that the next call reads the environment again.
 void PlatformResetWinFlags(void);
 
 // Far procedure addresses: a native function registered under a code selector.
 // Calling a far address that is no registered procedure is a fault.
+// MakeProcInstance answers 0 for a null function; FreeProcInstance(0) does nothing,
+// and freeing an address that is not registered is a fault. FarProcToNative answers
+// null when a test's fault handler returns.
 FARPTR MakeProcInstance(void* nativeFunction, HINSTANCE instance);
 void FreeProcInstance(FARPTR proc);
 void* FarProcToNative(FARPTR proc); // faults when not registered

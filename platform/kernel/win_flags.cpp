@@ -1,0 +1,42 @@
+// The processor flags. The processor class comes from DOMEWARP_PLATFORM_CPU, read
+// once; an 80286 runs the system in standard mode, later processors in enhanced mode.
+#include "platform/kernel.h"
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+std::atomic<DWORD> cachedWinFlags{0}; // 0: not read yet (WF_PMODE is always set)
+
+DWORD ReadWinFlags() {
+    const char* cpu = std::getenv("DOMEWARP_PLATFORM_CPU");
+    if (cpu == nullptr || std::strcmp(cpu, "486") == 0)
+        return WF_PMODE | WF_ENHANCED | WF_CPU486;
+    if (std::strcmp(cpu, "386") == 0)
+        return WF_PMODE | WF_ENHANCED | WF_CPU386;
+    if (std::strcmp(cpu, "286") == 0)
+        return WF_PMODE | WF_STANDARD | WF_CPU286;
+    std::fprintf(stderr, "warning: DOMEWARP_PLATFORM_CPU=\"%s\" is not 286, 386 or 486; using 486\n", cpu);
+    return WF_PMODE | WF_ENHANCED | WF_CPU486;
+}
+} // namespace
+
+extern "C" {
+
+DWORD GetWinFlags(void) {
+    DWORD flags = cachedWinFlags.load(std::memory_order_acquire);
+    if (flags == 0) {
+        DWORD read = ReadWinFlags();
+        // Only the first reader stores (and has warned); the others take its answer.
+        if (cachedWinFlags.compare_exchange_strong(flags, read, std::memory_order_acq_rel))
+            flags = read;
+    }
+    return flags;
+}
+
+void PlatformResetWinFlags(void) {
+    cachedWinFlags.store(0, std::memory_order_release);
+}
+
+} // extern "C"
