@@ -38,6 +38,9 @@
 #define LOADERR_INVALID_MODULE 20 // the module cannot be linked, or its initialisation failed
 #define HINSTANCE_ERROR 32
 
+// LoadLibraryEx: read the module file for its resources only; nothing is linked or run.
+#define LOAD_LIBRARY_AS_DATAFILE 0x00000002
+
 // Arguments of WEP.
 #define WEP_FREE_DLL 0
 #define WEP_SYSTEM_EXIT 1
@@ -54,6 +57,10 @@ extern "C" {
 // load of the same file answers the same handle and only counts up), gives it a new
 // instance handle and calls its LibMain. Answers the handle, or a code below 32.
 HINSTANCE LoadLibrary(LPCSTR path);
+// As LoadLibrary; with LOAD_LIBRARY_AS_DATAFILE the handle serves only the module's
+// resources and strings (no LibMain, WEP or procedures; GetModuleHandle does not find it),
+// as a test of code linked in statically needs. `file` must be 0.
+HINSTANCE LoadLibraryEx(LPCSTR path, HANDLE file, DWORD flags);
 // The reason for the last LoadLibrary failure, naming the file ("" after a success).
 // Copies at most bufferBytes - 1 characters and a terminator; answers the full length.
 int32_t GetLoadLibraryError(char* buffer, int32_t bufferBytes);

@@ -1,4 +1,5 @@
-// LoadLibrary and FreeLibrary: linking a module file, its instance handle, LibMain and WEP.
+// LoadLibrary, LoadLibraryEx and FreeLibrary: linking a module file (or only reading its
+// resources), its instance handle, LibMain and WEP.
 #include "platform/module.h"
 #include "platform/module/copy_text.h"
 #include "platform/module/module_table.h"
@@ -19,8 +20,11 @@ HINSTANCE Fail(HINSTANCE code, std::string message) {
 
 } // namespace
 
-extern "C" HINSTANCE LoadLibrary(LPCSTR path) {
+extern "C" HINSTANCE LoadLibraryEx(LPCSTR path, HANDLE file, DWORD flags) {
     lastLoadError.clear();
+    const bool dataOnly = (flags & LOAD_LIBRARY_AS_DATAFILE) != 0;
+    if (file != 0 || (flags & ~static_cast<DWORD>(LOAD_LIBRARY_AS_DATAFILE)) != 0)
+        return Fail(LOADERR_INVALID_MODULE, "unsupported LoadLibraryEx arguments");
     if (path == nullptr || IS_INTRESOURCE(path) || path[0] == '\0')
         return Fail(LOADERR_FILE_NOT_FOUND, "no module file named");
 
@@ -30,7 +34,7 @@ extern "C" HINSTANCE LoadLibrary(LPCSTR path) {
         return Fail(error == ENOTDIR ? LOADERR_PATH_NOT_FOUND : LOADERR_FILE_NOT_FOUND,
                     std::string(path) + ": " + strerror(error));
     }
-    if (LoadedModule* loaded = FindLoadedModuleByPath(canonical)) {
+    if (LoadedModule* loaded = FindLoadedModuleByPath(canonical, dataOnly)) {
         // Its WEP is running: the module is on its way out.
         if (loaded->usage <= 0)
             return Fail(LOADERR_INVALID_MODULE, std::string(path) + ": is being unloaded");
@@ -40,9 +44,17 @@ extern "C" HINSTANCE LoadLibrary(LPCSTR path) {
 
     LoadedModule module;
     module.path = canonical;
+    module.dataOnly = dataOnly;
+    module.usage = 1;
     std::string error;
     if (int code = ReadModuleFile(path, &module.file, &error))
         return Fail(static_cast<HINSTANCE>(code), error);
+    if (dataOnly) {
+        LoadedModule* entry = AddLoadedModule(std::move(module));
+        return entry != nullptr
+                   ? entry->instance
+                   : Fail(LOADERR_OUT_OF_MEMORY, std::string(path) + ": no instance handle is free");
+    }
 
     dlerror();
     module.library = dlopen(canonical, RTLD_NOW | RTLD_LOCAL);
@@ -51,7 +63,6 @@ extern "C" HINSTANCE LoadLibrary(LPCSTR path) {
         return Fail(LOADERR_INVALID_MODULE,
                     std::string(path) + ": cannot be linked: " + (reason ? reason : "unknown reason"));
     }
-    module.usage = 1;
     void* library = module.library;
     LoadedModule* entry = AddLoadedModule(std::move(module));
     if (entry == nullptr) {
@@ -71,6 +82,10 @@ extern "C" HINSTANCE LoadLibrary(LPCSTR path) {
     return instance;
 }
 
+extern "C" HINSTANCE LoadLibrary(LPCSTR path) {
+    return LoadLibraryEx(path, 0, 0);
+}
+
 extern "C" int32_t GetLoadLibraryError(char* buffer, int32_t bufferBytes) {
     CopyTruncated(lastLoadError, buffer, bufferBytes);
     return static_cast<int32_t>(lastLoadError.size());
@@ -80,6 +95,7 @@ extern "C" void FreeLibrary(HINSTANCE instance) {
     LoadedModule* module = FindLoadedModule(instance);
     if (module == nullptr || module->usage <= 0 || --module->usage > 0)
         return;
+    // A module read as data has no code: FindModuleSymbol finds no WEP in it.
     if (auto wep = reinterpret_cast<WEPPROC>(FindModuleSymbol(*module, "WEP")))
         wep(WEP_FREE_DLL);
     // WEP may itself have loaded or freed modules; look the entry up again.
@@ -88,5 +104,6 @@ extern "C" void FreeLibrary(HINSTANCE instance) {
         return;
     void* library = module->library;
     RemoveLoadedModule(instance);
-    dlclose(library);
+    if (library != nullptr)
+        dlclose(library);
 }

@@ -30,9 +30,9 @@ LoadedModule* FindLoadedModule(HINSTANCE instance) {
     return nullptr;
 }
 
-LoadedModule* FindLoadedModuleByPath(const std::string& canonicalPath) {
+LoadedModule* FindLoadedModuleByPath(const std::string& canonicalPath, bool dataOnly) {
     for (LoadedModule& module : Modules())
-        if (module.path == canonicalPath)
+        if (module.path == canonicalPath && module.dataOnly == dataOnly)
             return &module;
     return nullptr;
 }
@@ -41,7 +41,8 @@ LoadedModule* FindLoadedModuleByName(const char* moduleName) {
     if (moduleName == nullptr)
         return nullptr;
     for (LoadedModule& module : Modules())
-        if (module.file.hasNames && strcasecmp(module.file.names.moduleName.c_str(), moduleName) == 0)
+        if (!module.dataOnly && module.file.hasNames &&
+            strcasecmp(module.file.names.moduleName.c_str(), moduleName) == 0)
             return &module;
     return nullptr;
 }

@@ -231,6 +231,31 @@ TEST(ModuleLoader, ADialogTemplateReadsBackThroughFarMemory) {
     EXPECT_EQ(dialog.items[0].text, "OK");
 }
 
+TEST(ModuleLoader, ADataFileServesResourcesButRunsNothing) {
+    HINSTANCE data = LoadLibraryEx(SAMPLE_MODULE_PATH, 0, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_GE(data, HINSTANCE_ERROR) << LastLoadError();
+    char text[16];
+    EXPECT_EQ(LoadString(data, 2, text, sizeof text), 6);
+    EXPECT_STREQ(text, "second");
+    EXPECT_EQ(LoadedBytes(data, MAKEINTRESOURCE(7), "DATA").size(), 7u);
+    EXPECT_EQ(GetProcAddress(data, "SAMPLEINSTANCE"), nullptr);
+    EXPECT_EQ(GetModuleHandle("SAMPLEMOD"), 0);
+
+    // Linking the same file is another module, with its own handle and its own LibMain.
+    LoadedSample linked;
+    ASSERT_GE(linked.instance, HINSTANCE_ERROR) << LastLoadError();
+    EXPECT_NE(linked.instance, data);
+    EXPECT_EQ(Proc<HINSTANCE (*)()>(linked.instance, "SAMPLEINSTANCE")(), linked.instance);
+    EXPECT_EQ(LoadLibraryEx(SAMPLE_MODULE_PATH, 0, LOAD_LIBRARY_AS_DATAFILE), data);
+
+    FreeLibrary(data);
+    EXPECT_EQ(LoadString(data, 2, text, sizeof text), 6); // still counted once more
+    FreeLibrary(data);
+    EXPECT_EQ(LoadString(data, 2, text, sizeof text), 0);
+    EXPECT_EQ(LoadString(linked.instance, 2, text, sizeof text), 6);
+    EXPECT_EQ(LoadLibraryEx(SAMPLE_MODULE_PATH, 0, 0x100), LOADERR_INVALID_MODULE);
+}
+
 TEST(ModuleLoader, AModuleWithoutResourcesOrNamesStillLoads) {
     LoadedSample bare(SAMPLE_BARE_MODULE_PATH);
     ASSERT_GE(bare.instance, HINSTANCE_ERROR) << LastLoadError();
