@@ -123,6 +123,15 @@ inline Fixed ShrinkColumnOffset(const MapGeometry& geometry, Fixed x) {
     return geometry.areaWidth < geometry.areaHeight ? FIXMUL(x, geometry.widthPerHeight) : x;
 }
 
+// A displaced offset shrunk back and re-centred: the source row or column.
+inline Fixed SourceRow(const MapGeometry& geometry, Fixed y) {
+    return WrapAdd(ShrinkRowOffset(geometry, y), WholeFixed(geometry.halfHeight));
+}
+
+inline Fixed SourceColumn(const MapGeometry& geometry, Fixed x) {
+    return WrapAdd(ShrinkColumnOffset(geometry, x), WholeFixed(geometry.halfWidth));
+}
+
 // Everything after the stretch: index, scale, displacement, shrink and re-centring.
 inline SourcePoint MapStretched(const MapGeometry& geometry, Fixed dx, Fixed dy, int16_t mode, int16_t mask) {
     int32_t index = mode == MODE_NORMAL ? RadialIndex(dx, dy) : AxisIndex(mode == MODE_HORIZONTAL ? dx : dy);
@@ -131,18 +140,14 @@ inline SourcePoint MapStretched(const MapGeometry& geometry, Fixed dx, Fixed dy,
         scale = MaskedScale(scale, mask);
     Fixed x = mode == MODE_VERTICAL ? dx : FIXMUL(dx, scale);
     Fixed y = mode == MODE_HORIZONTAL ? dy : FIXMUL(dy, scale);
-    x = ShrinkColumnOffset(geometry, x);
-    y = ShrinkRowOffset(geometry, y);
-    return {WrapAdd(y, WholeFixed(geometry.halfHeight)), WrapAdd(x, WholeFixed(geometry.halfWidth))};
+    return {SourceRow(geometry, y), SourceColumn(geometry, x)};
 }
 
 // The one-axis components alone: the other axis plays no part.
 inline Fixed MapStretchedColumn(const MapGeometry& geometry, Fixed dx) {
-    Fixed x = FIXMUL(dx, ProfileEntry(geometry, AxisIndex(dx)));
-    return WrapAdd(ShrinkColumnOffset(geometry, x), WholeFixed(geometry.halfWidth));
+    return SourceColumn(geometry, FIXMUL(dx, ProfileEntry(geometry, AxisIndex(dx))));
 }
 
 inline Fixed MapStretchedRow(const MapGeometry& geometry, Fixed dy) {
-    Fixed y = FIXMUL(dy, ProfileEntry(geometry, AxisIndex(dy)));
-    return WrapAdd(ShrinkRowOffset(geometry, y), WholeFixed(geometry.halfHeight));
+    return SourceRow(geometry, FIXMUL(dy, ProfileEntry(geometry, AxisIndex(dy))));
 }

@@ -14,7 +14,8 @@
 namespace {
 
 // The coordinate buffer is sized for at most this many pixels a tile.
-constexpr int32_t TILE_MAX_PIXELS = 128 * 64;
+constexpr int32_t TILE_MAX_COLUMNS = 128;
+constexpr int32_t TILE_MAX_PIXELS = TILE_MAX_COLUMNS * 64;
 
 // Rows and columns of the tile, counted from the selection's top-left corner.
 struct TilePosition {
@@ -35,7 +36,8 @@ TilePosition LocateTile(const FilterParamBlock& block) {
 bool FitsRun(const TilePosition& tile) {
     return tile.rowStart >= 0 && tile.colStart >= 0 && tile.rowStart + tile.rows <= pluginState.areaHeight &&
            tile.colStart + tile.columns <= pluginState.areaWidth && tile.rows <= pluginState.tileHeight &&
-           tile.columns <= pluginState.tileWidth && tile.rows * tile.columns <= TILE_MAX_PIXELS;
+           tile.columns <= pluginState.tileWidth && tile.columns <= TILE_MAX_COLUMNS &&
+           tile.rows * tile.columns <= TILE_MAX_PIXELS;
 }
 
 int32_t WrapMul(int32_t a, int32_t b) {
@@ -54,27 +56,77 @@ bool RowPrologue(int32_t columns) {
     return true;
 }
 
-// Pair layout, every pixel mapped in both axes; with a mask, each weighed by its byte.
+const uint8_t* MaskRow(const FilterParamBlock& block, const TilePosition& tile, int32_t row) {
+    FARPTR address = FarAdd(block.maskPixels.get(), WrapMul(row, block.maskRowStride.get()) + tile.colStart);
+    return static_cast<const uint8_t*>(FarResolve(address, static_cast<DWORD>(tile.columns)));
+}
+
+// Pair layout, both axes mapped for every pixel. Neighbours at the same distance (and
+// with the same mask byte) share the scale, and so the source row: it is reused.
+void MapRowBothAxes(const MapGeometry& geometry, const Fixed* dxs, int32_t columns, Fixed dy,
+                    const uint8_t* maskRow, le32* out) {
+    int32_t lastIndex = -1;
+    int16_t lastMask = MAP_NO_MASK;
+    Fixed v = 0;
+    for (int32_t c = 0; c < columns; ++c, out += 2) {
+        int32_t index = RadialIndex(dxs[c], dy);
+        int16_t mask = maskRow != nullptr ? maskRow[c] : MAP_NO_MASK;
+        Fixed scale = ProfileEntry(geometry, index);
+        if (mask != MAP_NO_MASK)
+            scale = MaskedScale(scale, mask);
+        if (index != lastIndex || mask != lastMask) {
+            v = SourceRow(geometry, FIXMUL(dy, scale));
+            lastIndex = index;
+            lastMask = mask;
+        }
+        StoreFixed(out[0], v);
+        StoreFixed(out[1], SourceColumn(geometry, FIXMUL(dxs[c], scale)));
+    }
+}
+
+// Pair layout through MapCoordinate's steps, with what a row or a column shares computed
+// once: the stretched column offsets for the tile; with the mask in the one-axis modes,
+// the row's undisplaced source row and each column's scale (horizontal), or the row's
+// scale and each column's undisplaced source column (vertical).
 bool FillMappedPairs(const FilterParamBlock& block, const MapGeometry& geometry, const TilePosition& tile,
                      int16_t mode, bool withMask, le32* out) {
+    Fixed dxs[TILE_MAX_COLUMNS];
+    Fixed perColumn[TILE_MAX_COLUMNS];
+    for (int32_t c = 0; c < tile.columns; ++c) {
+        dxs[c] = StretchedColumnOffset(geometry, static_cast<int16_t>(tile.colStart + c));
+        if (withMask && mode == MODE_HORIZONTAL)
+            perColumn[c] = ProfileEntry(geometry, AxisIndex(dxs[c]));
+        if (withMask && mode == MODE_VERTICAL)
+            perColumn[c] = SourceColumn(geometry, dxs[c]);
+    }
     for (int32_t row = tile.rowStart; row < tile.rowStart + tile.rows; ++row) {
-        const uint8_t* maskRow = nullptr;
-        if (withMask) {
-            FARPTR address =
-                FarAdd(block.maskPixels.get(), WrapMul(row, block.maskRowStride.get()) + tile.colStart);
-            maskRow = static_cast<const uint8_t*>(FarResolve(address, static_cast<DWORD>(tile.columns)));
-        }
+        const uint8_t* maskRow = withMask ? MaskRow(block, tile, row) : nullptr;
         if (!RowPrologue(tile.columns))
             return false;
         Fixed dy = StretchedRowOffset(geometry, static_cast<int16_t>(row));
-        for (int32_t c = 0; c < tile.columns; ++c) {
-            Fixed dx = StretchedColumnOffset(geometry, static_cast<int16_t>(tile.colStart + c));
-            SourcePoint point = withMask ? MapStretched(geometry, dx, dy, mode, maskRow[c])
-                                         : MapStretched(geometry, dx, dy, MODE_NORMAL, MAP_NO_MASK);
-            StoreFixed(out[0], point.v);
-            StoreFixed(out[1], point.h);
-            out += 2;
+        if (!withMask || mode == MODE_NORMAL) {
+            MapRowBothAxes(geometry, dxs, tile.columns, dy, maskRow, out);
+        } else if (mode == MODE_HORIZONTAL) {
+            Fixed v = SourceRow(geometry, dy);
+            for (int32_t c = 0; c < tile.columns; ++c) {
+                StoreFixed(out[2 * c], v);
+                Fixed scale = MaskedScale(perColumn[c], maskRow[c]);
+                StoreFixed(out[2 * c + 1], SourceColumn(geometry, FIXMUL(dxs[c], scale)));
+            }
+        } else {
+            Fixed rowScale = ProfileEntry(geometry, AxisIndex(dy));
+            int16_t lastMask = MAP_NO_MASK;
+            Fixed v = 0;
+            for (int32_t c = 0; c < tile.columns; ++c) {
+                if (maskRow[c] != lastMask) {
+                    lastMask = maskRow[c];
+                    v = SourceRow(geometry, FIXMUL(dy, MaskedScale(rowScale, lastMask)));
+                }
+                StoreFixed(out[2 * c], v);
+                StoreFixed(out[2 * c + 1], perColumn[c]);
+            }
         }
+        out += 2 * tile.columns;
     }
     return true;
 }

@@ -178,6 +178,50 @@ TEST(TileLoop, VerticalPathKeepsColumnsExact) {
     }
 }
 
+// The paths compute what rows and columns share once; the result must still be
+// MapCoordinate's, bit for bit, for every pixel (the vertical path's column aside).
+TEST(TileLoop, WritesExactlyWhatMapCoordinateGives) {
+    const int16_t shapes[][2] = {{200, 100}, {100, 200}, {130, 130}, {37, 91}, {5, 1}};
+    for (const auto& shape : shapes)
+        for (const PathCase& path : EVERY_PATH) {
+            SCOPED_TRACE(testing::Message() << shape[0] << " x " << shape[1] << ", mode " << path.mode
+                                            << (path.mask ? ", mask" : ""));
+            auto host = OpenRun(AreaSetup(shape[0], shape[1], path.mask), -71, path.mode);
+            // Runs of equal bytes and changes, so that any reuse across pixels is tried.
+            for (int32_t r = 0; r < shape[1]; ++r)
+                for (int32_t c = 0; c < shape[0]; ++c)
+                    host->SetMaskByte(r, c, static_cast<uint8_t>((c / 3) % 2 == 0 ? 255 : r * 13 + c));
+            ASSERT_EQ(host->Call(SEL_START), 0);
+            bool single = !path.mask && path.mode == MODE_HORIZONTAL;
+            int differ = 0, tiles = 0;
+            Fixed largest = 0;
+            while (!IsEmpty(host->block().targetArea) && tiles < 20) {
+                HostRect tile = host->block().targetArea;
+                ASSERT_EQ(host->Call(SEL_CONTINUE), 0);
+                ++tiles;
+                auto* table = static_cast<const le32*>(
+                    FarResolve(CurrentSettings().profileTable.get(),
+                               static_cast<DWORD>(pluginState.profileRadius + 1) * 4));
+                MapGeometry geometry = CurrentMapGeometry(table);
+                for (const WrittenCoordinate& w : ReadTileCoordinates(*host, tile, single)) {
+                    int16_t mask = path.mask
+                                       ? (w.col / 3) % 2 == 0 ? 255 : static_cast<uint8_t>(w.row * 13 + w.col)
+                                       : MAP_NO_MASK;
+                    SourcePoint p = MapCoordinate(geometry, static_cast<int16_t>(w.row),
+                                                  static_cast<int16_t>(w.col), path.mode, mask);
+                    if (!path.mask && path.mode == MODE_VERTICAL)
+                        p.h = w.col << 16;
+                    Fixed d = std::max(std::abs(w.h - p.h), w.hasV ? std::abs(w.v - p.v) : 0);
+                    differ += d != 0;
+                    largest = std::max(largest, d);
+                }
+            }
+            EXPECT_EQ(differ, 0) << "coordinates differing from MapCoordinate, largest by " << largest
+                                 << "/65536";
+            host->Call(SEL_FINISH);
+        }
+}
+
 TEST(TileLoop, HorizontalPathRepeatsTheFirstRow) {
     auto host = OpenRun(AreaSetup(150, 70), -37, MODE_HORIZONTAL);
     auto written = RunAndCollect(*host, true);
