@@ -262,12 +262,10 @@ TEST(TileLoop, RequestsFieldByField) {
             for (int k = 0; k < 4; ++k) {
                 SCOPED_TRACE(testing::Message() << "tile " << tiles << ", channel " << k);
                 const RecordedServiceCall& call = *requests[k];
-                if (rowsService) {
-                    ASSERT_EQ(call.code, HOSTSVC_RESAMPLE_ROWS);
-                    auto r = call.RequestAs<RowResampleRequest>();
+                // Offsets 0 to 31 are the same in both records; only the source differs.
+                auto checkCommon = [&](const auto& r, FARPTR source) {
                     EXPECT_EQ(r.coords.get(), pluginState.coordBuffer);
-                    EXPECT_EQ(r.source.get(),
-                              FarAdd(block.sourcePixels.get(), rowStart * host->pixelRowStride() + k));
+                    EXPECT_EQ(r.source.get(), source);
                     EXPECT_EQ(r.target.get(), FarAdd(block.targetPixels.get(), k));
                     EXPECT_EQ(r.rows.get(), rows);
                     EXPECT_EQ(r.columns.get(), columns);
@@ -278,23 +276,18 @@ TEST(TileLoop, RequestsFieldByField) {
                     EXPECT_EQ(r.sourceLeft.get(), 0);
                     EXPECT_EQ(r.sourceRight.get(), 140);
                     EXPECT_EQ(r.resampleParam.get(), 6);
+                };
+                if (rowsService) {
+                    ASSERT_EQ(call.code, HOSTSVC_RESAMPLE_ROWS);
+                    // Tile row r comes from source row rowStart + r.
+                    checkCommon(call.RequestAs<RowResampleRequest>(),
+                                FarAdd(block.sourcePixels.get(), rowStart * host->pixelRowStride() + k));
                 } else {
                     ASSERT_EQ(call.code, HOSTSVC_RESAMPLE_2D);
                     auto r = call.RequestAs<ResampleRequest>();
-                    EXPECT_EQ(r.coords.get(), pluginState.coordBuffer);
-                    EXPECT_EQ(r.source.get(), FarAdd(block.sourcePixels.get(), k));
-                    EXPECT_EQ(r.target.get(), FarAdd(block.targetPixels.get(), k));
-                    EXPECT_EQ(r.rows.get(), rows);
-                    EXPECT_EQ(r.columns.get(), columns);
-                    EXPECT_EQ(r.sourceRowStep.get(), host->pixelRowStride());
-                    EXPECT_EQ(r.sourceColumnStep.get(), 4);
-                    EXPECT_EQ(r.targetRowStep.get(), host->pixelRowStride());
-                    EXPECT_EQ(r.targetColumnStep.get(), 4);
+                    checkCommon(r, FarAdd(block.sourcePixels.get(), k));
                     EXPECT_EQ(r.sourceTop.get(), 0);
                     EXPECT_EQ(r.sourceBottom.get(), 70);
-                    EXPECT_EQ(r.sourceLeft.get(), 0);
-                    EXPECT_EQ(r.sourceRight.get(), 140);
-                    EXPECT_EQ(r.resampleParam.get(), 6);
                 }
             }
         }
