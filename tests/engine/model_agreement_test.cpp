@@ -83,12 +83,13 @@ TEST(ModelAgreement, SmallAreasWithinOne256thPixel) {
     CheckShapes(shapes, std::size(shapes), 1.0 / 256);
 }
 
-TEST(ModelAgreement, LargerAreasWithinOne64thPixel) {
+TEST(ModelAgreement, LargerAreasWithinThree256thsPixel) {
     // The table's normalised radius has 16 fraction bits whatever the size, so the source
     // distance carries an error near (larger side) / 2^17 pixel, and arcsin's slope at the
-    // rim magnifies the rounding of 1 - u^2: beyond ~100 pixels 1/256 is out of reach.
+    // rim magnifies the rounding of 1 - u^2: beyond ~100 pixels 1/256 is out of reach
+    // (these areas reach 2.2/256 at amount 100).
     const Shape shapes[] = {{200, 100}, {100, 200}, {300, 100}, {129, 129}};
-    CheckShapes(shapes, std::size(shapes), 1.0 / 64);
+    CheckShapes(shapes, std::size(shapes), 3.0 / 256);
 }
 
 TEST(ModelAgreement, SquareAtAmountZeroOrMaskZeroStaysExact) {
