@@ -1,0 +1,18 @@
+// The window device: the screen in an SDL2 window, live mouse and keyboard, the real clock.
+#pragma once
+#include "platform/display.h"
+#include <string>
+
+struct SDL_Window;
+
+bool WindowOpen(int16_t scale, std::string& error);
+void WindowPresent(const uint32_t* pixels);
+bool WindowNextInput(DisplayInputEvent* event);
+bool WindowWaitForInput();
+DWORD WindowTickCount();
+POINT WindowCursorPos();
+bool WindowKeyIsDown(uint16_t virtualKey);
+void WindowFlash();
+void WindowClose();
+// For tests: the open window, or null.
+SDL_Window* WindowOfDisplay();

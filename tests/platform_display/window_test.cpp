@@ -1,0 +1,147 @@
+// The window device under a virtual X server. The test starts itself again under
+// xvfb-run, where the checks (disabled in a plain run) open the SDL2 window.
+#include "platform/display/window_display.h"
+#include "platform/user.h"
+#include "tests/platform_display/headless_fixture.h"
+#include <SDL2/SDL.h>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+bool ProgramOnPath(const char* name) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path != nullptr ? path : "";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0)
+            return true;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return false;
+}
+
+uint32_t PatternPixel(int x, int y) {
+    return (x & 0xFF) << 16 | (y & 0xFF) << 8 | ((x * 7 + y * 3) & 0xFF);
+}
+
+void DrawPattern() {
+    DisplayFramebuffer fb = DisplayGetFramebuffer();
+    for (int y = 0; y < fb.height; ++y)
+        for (int x = 0; x < fb.width; ++x)
+            fb.pixels[y * fb.stride + x] = PatternPixel(x, y);
+}
+
+// Window pixels that differ from the framebuffer shown at `scale`.
+long SurfaceMismatches(int scale) {
+    SDL_Surface* surface = SDL_GetWindowSurface(WindowOfDisplay());
+    if (surface == nullptr || surface->w != SCREEN_WIDTH * scale || surface->h != SCREEN_HEIGHT * scale)
+        return -1;
+    DisplayFramebuffer fb = DisplayGetFramebuffer();
+    SDL_LockSurface(surface);
+    long wrong = 0;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
+        for (int x = 0; x < surface->w; ++x) {
+            uint32_t value = 0;
+            std::memcpy(&value, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
+            uint8_t r, g, b;
+            SDL_GetRGB(value, surface->format, &r, &g, &b);
+            uint32_t shown = uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+            wrong += shown != fb.pixels[(y / scale) * fb.stride + x / scale];
+        }
+    }
+    SDL_UnlockSurface(surface);
+    return wrong;
+}
+} // namespace
+
+TEST(WindowDisplay, ShowsTheFramebufferUnderXvfb) {
+    if (!ProgramOnPath("xvfb-run"))
+        GTEST_SKIP() << "xvfb-run is not installed; the window test needs a virtual X server";
+    std::string self(4096, 0);
+    ssize_t length = readlink("/proc/self/exe", self.data(), self.size() - 1);
+    ASSERT_GT(length, 0);
+    self.resize(static_cast<size_t>(length));
+    std::string command =
+        "env DOMEWARP_WINDOW_CHILD=1 SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a '" + self +
+        "' --gtest_also_run_disabled_tests --gtest_filter='WindowDisplayChild.*'";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the window checks failed; run: " << command;
+}
+
+// Run only in the child under xvfb-run.
+class WindowDisplayChild : public HeadlessDisplayTest {
+  protected:
+    void SetUp() override {
+        if (std::getenv("DOMEWARP_WINDOW_CHILD") == nullptr)
+            GTEST_SKIP() << "runs only under xvfb-run, started by WindowDisplay.ShowsTheFramebufferUnderXvfb";
+        HeadlessDisplayTest::SetUp();
+    }
+};
+
+TEST_F(WindowDisplayChild, DISABLED_PresentCopiesTheFramebufferAtBothScales) {
+    for (int16_t scale : {1, 2}) {
+        char error[256];
+        ASSERT_TRUE(DisplayUseWindow(scale, error, sizeof error)) << error;
+        EXPECT_TRUE(DisplayIsWindow());
+        DrawPattern();
+        DisplayPresent();
+        EXPECT_EQ(SurfaceMismatches(scale), 0) << "scale " << scale;
+        DisplayFramebuffer fb = DisplayGetFramebuffer();
+        fb.pixels[0] = 0x00FF0000;
+        EXPECT_GT(SurfaceMismatches(scale), 0); // not presented yet
+        DisplayPresent();
+        EXPECT_EQ(SurfaceMismatches(scale), 0);
+    }
+    char error[64];
+    EXPECT_FALSE(DisplayUseWindow(3, error, sizeof error));
+}
+
+TEST_F(WindowDisplayChild, DISABLED_BeepFlashesAndTheScreenComesBack) {
+    char error[256];
+    ASSERT_TRUE(DisplayUseWindow(1, error, sizeof error)) << error;
+    DrawPattern();
+    DisplayPresent();
+    DisplayBeep();
+    EXPECT_EQ(DisplayBeepCount(), 1u);
+    EXPECT_EQ(SurfaceMismatches(1), 0);
+}
+
+TEST_F(WindowDisplayChild, DISABLED_SdlInputBecomesDisplayEvents) {
+    char error[256];
+    ASSERT_TRUE(DisplayUseWindow(2, error, sizeof error)) << error;
+    DisplayInputEvent event;
+    while (DisplayNextInput(&event)) {
+    } // whatever the server sent on opening
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 201;
+    motion.motion.y = 101;
+    SDL_PushEvent(&motion);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_RETURN;
+    SDL_PushEvent(&key);
+    std::vector<DisplayInputEvent> events;
+    for (int tries = 0; tries < 50 && events.size() < 2; ++tries) {
+        while (DisplayNextInput(&event))
+            if (event.kind == DISPLAY_MOUSE_MOVE || event.kind == DISPLAY_KEY_DOWN)
+                events.push_back(event);
+    }
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, DISPLAY_MOUSE_MOVE);
+    EXPECT_EQ(events[0].x, 100); // window pixels halved back to screen pixels
+    EXPECT_EQ(events[0].y, 50);
+    EXPECT_EQ(events[1].kind, DISPLAY_KEY_DOWN);
+    EXPECT_EQ(events[1].virtualKey, VK_RETURN);
+    DWORD before = DisplayTickCount();
+    EXPECT_GE(DisplayTickCount(), before); // the real clock
+}
