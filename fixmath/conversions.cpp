@@ -18,7 +18,7 @@ Frac Fix2Frac16(Fixed x) {
 }
 
 Frac FIX2FRAC(Fixed x) {
-    return OnSixteenBitPath() ? Fix2Frac16(x) : Fix2Frac32(x);
+    return OnPath<Fix2Frac32, Fix2Frac16>(x);
 }
 
 // Frac -> Fixed: arithmetic shift right by 14, rounding toward minus infinity; every
@@ -36,7 +36,7 @@ Fixed Frac2Fix16(Frac x) {
 }
 
 Fixed FRAC2FIX(Frac x) {
-    return OnSixteenBitPath() ? Frac2Fix16(x) : Frac2Fix32(x);
+    return OnPath<Frac2Fix32, Frac2Fix16>(x);
 }
 
 // Fixed -> long: the high word sign-extended, the integer part rounded toward minus

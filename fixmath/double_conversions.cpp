@@ -50,8 +50,7 @@ uint64_t ScaledToDouble16(int32_t x, int scale) {
 }
 
 static double ScaledToDouble(int32_t x, int scale) {
-    return std::bit_cast<double>(OnSixteenBitPath() ? ScaledToDouble16(x, scale)
-                                                    : ScaledToDouble32(x, scale));
+    return std::bit_cast<double>(OnPath<ScaledToDouble32, ScaledToDouble16>(x, scale));
 }
 
 double LONG2X(int32_t n) {
@@ -105,7 +104,7 @@ int32_t DoubleToScaled16(uint64_t bits, int scale) {
 
 static int32_t DoubleToScaled(double d, int scale) {
     uint64_t bits = std::bit_cast<uint64_t>(d);
-    return OnSixteenBitPath() ? DoubleToScaled16(bits, scale) : DoubleToScaled32(bits, scale);
+    return OnPath<DoubleToScaled32, DoubleToScaled16>(bits, scale);
 }
 
 int32_t X2LONG(double d) {
@@ -159,7 +158,7 @@ int64_t DoubleToComp16(uint64_t bits) {
 // Writes d truncated as a Comp64 to the far pointer out and returns out.
 uint32_t NUM2COMP(double d, uint32_t out) {
     uint64_t bits = std::bit_cast<uint64_t>(d);
-    int64_t value = OnSixteenBitPath() ? DoubleToComp16(bits) : DoubleToComp32(bits);
+    int64_t value = OnPath<DoubleToComp32, DoubleToComp16>(bits);
     if (auto* record = static_cast<Comp64*>(FarResolve(out, sizeof(Comp64)))) // null once a fault was handled
         StoreComp64(*record, value);
     return out;

@@ -38,6 +38,18 @@ inline bool OnSixteenBitPath() {
     return CpuPath < 0;
 }
 
+// A two-path routine's entry: the 32-bit body runs straight from the one comparison;
+// the first call and the 16-bit path take the out-of-line test above (a tail call, so
+// the fast path needs no frame).
+template <auto Body32, auto Body16, typename... Args> [[gnu::noinline]] auto ChoosePath(Args... args) {
+    return OnSixteenBitPath() ? Body16(args...) : Body32(args...);
+}
+template <auto Body32, auto Body16, typename... Args> inline auto OnPath(Args... args) {
+    if (CpuPath > 0) [[likely]]
+        return Body32(args...);
+    return ChoosePath<Body32, Body16>(args...);
+}
+
 // ---- Angle constants --------------------------------------------------------------------
 
 constexpr uint32_t QUARTER_PI_FIXED = 51472;        // 0.785400390625, pi/4 in Fixed units
@@ -200,13 +212,13 @@ FIXMATH_HIDDEN int64_t DoubleToComp16(uint64_t bits);
 
 // The path-choosing forms used inside the library.
 inline int32_t MulScaled(int32_t a, int32_t b, int scale) {
-    return OnSixteenBitPath() ? MulScaled16(a, b, scale) : MulScaled32(a, b, scale);
+    return OnPath<MulScaled32, MulScaled16>(a, b, scale);
 }
 inline int32_t DivideScaled(int32_t a, int32_t b, int scale) {
-    return OnSixteenBitPath() ? DivideScaled16(a, b, scale) : DivideScaled32(a, b, scale);
+    return OnPath<DivideScaled32, DivideScaled16>(a, b, scale);
 }
 inline uint32_t ISqrt64(uint64_t n) {
-    return OnSixteenBitPath() ? ISqrt64Path16(n) : ISqrt64Path32(n);
+    return OnPath<ISqrt64Path32, ISqrt64Path16>(n);
 }
 
 // Horner's scheme over Frac coefficients (highest power first) in u, with FRACMUL and

@@ -20,7 +20,7 @@ int32_t LongHypot16(int32_t a, int32_t b) {
 }
 
 int32_t LONGHYPOT(int32_t a, int32_t b) {
-    return OnSixteenBitPath() ? LongHypot16(a, b) : LongHypot32(a, b);
+    return OnPath<LongHypot32, LongHypot16>(a, b);
 }
 
 // short, short -> 0..46340 with the upper half 0: the radicand is an unsigned 32-bit sum

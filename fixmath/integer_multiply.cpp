@@ -25,7 +25,7 @@ int64_t LongMul16(int32_t a, int32_t b) {
 // Writes the exact product as a Comp64 (hi at offset 0, lo at 4) to the far pointer
 // out; a pointer outside a live block is the platform's protection fault.
 void LONGMUL(int32_t a, int32_t b, uint32_t out) {
-    int64_t product = OnSixteenBitPath() ? LongMul16(a, b) : LongMul32(a, b);
+    int64_t product = OnPath<LongMul32, LongMul16>(a, b);
     if (auto* record = static_cast<Comp64*>(FarResolve(out, sizeof(Comp64)))) // null once a fault was handled
         StoreComp64(*record, product);
 }

@@ -34,5 +34,5 @@ Fixed FixRatio16(int16_t n, int16_t d) {
 }
 
 Fixed FIXRATIO(int16_t numerator, int16_t denominator) {
-    return OnSixteenBitPath() ? FixRatio16(numerator, denominator) : FixRatio32(numerator, denominator);
+    return OnPath<FixRatio32, FixRatio16>(numerator, denominator);
 }

@@ -118,7 +118,7 @@ constexpr uint64_t MILLIONS = 20'000'000;
 
 TEST(Millions, MultiplicationAndDivisionOnBothPaths) {
     EXPECT_TRUE(Sweep(
-        [](uint64_t v, OperandStream& stream, Mismatches& m) {
+        [](uint64_t, OperandStream& stream, Mismatches& m) {
             int32_t a = stream.Next32(), b = stream.Next32();
             auto describe = [a, b] {
                 return Hex(static_cast<uint32_t>(a)) + ", " + Hex(static_cast<uint32_t>(b));
