@@ -87,12 +87,16 @@ void MapRowBothAxes(const MapGeometry& geometry, const Fixed* dxs, int32_t colum
 // Pair layout through MapCoordinate's steps, with what a row or a column shares computed
 // once: the stretched column offsets for the tile; with the mask in the one-axis modes,
 // the row's undisplaced source row and each column's scale (horizontal), or the row's
-// scale and each column's undisplaced source column (vertical).
+// scale and each column's undisplaced source column (vertical). Where the mask byte
+// repeats along the axis that is displaced, so does the result.
 bool FillMappedPairs(const FilterParamBlock& block, const MapGeometry& geometry, const TilePosition& tile,
                      int16_t mode, bool withMask, le32* out) {
     Fixed dxs[TILE_MAX_COLUMNS];
     Fixed perColumn[TILE_MAX_COLUMNS];
+    int16_t lastMask[TILE_MAX_COLUMNS];
+    Fixed lastColumn[TILE_MAX_COLUMNS];
     for (int32_t c = 0; c < tile.columns; ++c) {
+        lastMask[c] = MAP_NO_MASK;
         dxs[c] = StretchedColumnOffset(geometry, static_cast<int16_t>(tile.colStart + c));
         if (withMask && mode == MODE_HORIZONTAL)
             perColumn[c] = ProfileEntry(geometry, AxisIndex(dxs[c]));
@@ -109,9 +113,14 @@ bool FillMappedPairs(const FilterParamBlock& block, const MapGeometry& geometry,
         } else if (mode == MODE_HORIZONTAL) {
             Fixed v = SourceRow(geometry, dy);
             for (int32_t c = 0; c < tile.columns; ++c) {
+                // A column's source column depends on its mask byte only.
+                if (maskRow[c] != lastMask[c]) {
+                    lastMask[c] = maskRow[c];
+                    Fixed scale = MaskedScale(perColumn[c], lastMask[c]);
+                    lastColumn[c] = SourceColumn(geometry, FIXMUL(dxs[c], scale));
+                }
                 StoreFixed(out[2 * c], v);
-                Fixed scale = MaskedScale(perColumn[c], maskRow[c]);
-                StoreFixed(out[2 * c + 1], SourceColumn(geometry, FIXMUL(dxs[c], scale)));
+                StoreFixed(out[2 * c + 1], lastColumn[c]);
             }
         } else {
             Fixed rowScale = ProfileEntry(geometry, AxisIndex(dy));

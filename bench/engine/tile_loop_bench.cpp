@@ -1,9 +1,11 @@
-// Coordinate generation for a 4096 x 3072 area, per mode, with and without a mask: the
-// fixed-point tile loop through the test host (resampling switched off, so only the
-// coordinates are made), beside a plain double-precision mapping of the same formulas.
+// Coordinate generation for a 4096 x 3072 area, per mode, without a mask and with two
+// kinds of mask: the fixed-point tile loop through the test host (resampling switched
+// off, so only the coordinates are made), beside a plain double-precision mapping of the
+// same formulas.
 #include "host/plugin_codes.h"
 #include "host/plugin_state.h"
 #include "tests/support/test_host.h"
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <memory>
@@ -24,15 +26,35 @@ TestHostSetup BenchSetup(bool mask) {
     return setup;
 }
 
+// Mask 1: a different byte at nearly every pixel (the worst case). Mask 2: a selection
+// as a user makes one, an ellipse at 255 with a feathered edge 32 pixels wide, 0 outside.
+uint8_t MaskByte(int kind, int32_t row, int32_t col) {
+    if (kind == 1)
+        return static_cast<uint8_t>(row * 31 + col * 17);
+    double x = (col - WIDTH / 2.0) / (WIDTH * 0.4), y = (row - HEIGHT / 2.0) / (HEIGHT * 0.4);
+    double inside = (1.0 - std::sqrt(x * x + y * y)) * (WIDTH * 0.4) / 32;
+    return static_cast<uint8_t>(std::clamp(inside, 0.0, 1.0) * 255);
+}
+
+std::vector<uint8_t> MaskBytes(int kind) {
+    std::vector<uint8_t> mask(size_t(WIDTH) * HEIGHT);
+    for (int32_t r = 0; r < HEIGHT && kind != 0; ++r)
+        for (int32_t c = 0; c < WIDTH; ++c)
+            mask[size_t(r) * WIDTH + c] = MaskByte(kind, r, c);
+    return mask;
+}
+
 void FixedPointTiles(benchmark::State& state) {
     auto mode = static_cast<int16_t>(state.range(0));
-    bool mask = state.range(1) != 0;
+    int maskKind = static_cast<int>(state.range(1));
+    bool mask = maskKind != 0;
     pluginState = PluginState{};
     TestHost host(BenchSetup(mask));
     host.resamples = false;
+    std::vector<uint8_t> bytes = MaskBytes(maskKind);
     for (int32_t r = 0; r < HEIGHT && mask; ++r)
         for (int32_t c = 0; c < WIDTH; ++c)
-            host.SetMaskByte(r, c, static_cast<uint8_t>(r * 31 + c * 17));
+            host.SetMaskByte(r, c, bytes[size_t(r) * WIDTH + c]);
     host.Call(SEL_PREPARE);
     CurrentSettings().amount.set(AMOUNT);
     CurrentSettings().mode.set(mode);
@@ -104,10 +126,7 @@ class DoubleMapping {
 void DoubleReference(benchmark::State& state) {
     auto mode = static_cast<int16_t>(state.range(0));
     bool withMask = state.range(1) != 0;
-    std::vector<uint8_t> mask(size_t(WIDTH) * HEIGHT);
-    for (int32_t r = 0; r < HEIGHT; ++r)
-        for (int32_t c = 0; c < WIDTH; ++c)
-            mask[size_t(r) * WIDTH + c] = static_cast<uint8_t>(r * 31 + c * 17);
+    std::vector<uint8_t> mask = MaskBytes(static_cast<int>(state.range(1)));
     std::vector<double> buffer(128 * 64 * 2);
     for (auto _ : state) {
         DoubleMapping mapping(WIDTH, HEIGHT, AMOUNT);
@@ -125,7 +144,7 @@ void DoubleReference(benchmark::State& state) {
 
 void Modes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"mode", "mask"});
-    for (int mask : {0, 1})
+    for (int mask : {0, 1, 2})
         for (int mode : {MODE_NORMAL, MODE_HORIZONTAL, MODE_VERTICAL})
             b->Args({mode, mask});
     b->Unit(benchmark::kMillisecond);
