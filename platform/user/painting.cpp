@@ -313,7 +313,8 @@ extern "C" HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
     HDC dc = GdiCreateWindowDC(client.left, client.top, &clip);
     paint->hdc = dc;
     paint->rcPaint = update;
-    paint->fErase = TRUE;
+    // fErase tells the window that the background still needs erasing.
+    paint->fErase = FALSE;
     if (erase && !IsRectEmpty(&update))
         paint->fErase = SendMessage(window, WM_ERASEBKGND, dc, 0) == 0 ? TRUE : FALSE;
     return dc;

@@ -67,6 +67,10 @@ Window& Desktop() {
         w->classBackground = (HBRUSH)(COLOR_BACKGROUND + 1);
         w->style = WS_VISIBLE | WS_CLIPCHILDREN;
         w->rect = RECT{0, 0, (int16_t)GetSystemMetrics(SM_CXSCREEN), (int16_t)GetSystemMetrics(SM_CYSCREEN)};
+        // The screen starts out to be painted.
+        w->updatePending = true;
+        w->update = w->rect;
+        w->erasePending = true;
         desktopHandle = w->handle;
         Registry()[w->handle] = std::move(w);
     }
@@ -495,4 +499,8 @@ extern "C" void PlatformResetUser(void) {
     ResetInput();
     ResetClasses();
     ResetPointerTokens();
+    Window& desktop = Desktop();
+    desktop.updatePending = true;
+    desktop.update = desktop.rect;
+    desktop.erasePending = true;
 }
