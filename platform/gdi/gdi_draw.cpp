@@ -19,6 +19,16 @@ void FillClipped(const DeviceContext& dc, const DeviceRect& area, uint32_t pixel
         RasterFill(dc.Target(), visible, pixel);
 }
 
+// The DC when (x, y) lies inside its clip, with the point in device pixels; else null.
+DeviceContext* PixelInClip(HDC dc, int16_t x, int16_t y, int32_t* dx, int32_t* dy) {
+    DeviceContext* context = DeviceContext::Find(dc);
+    if (!context)
+        return nullptr;
+    *dx = x + context->OriginX();
+    *dy = y + context->OriginY();
+    return context->Clip().Contains(*dx, *dy) ? context : nullptr;
+}
+
 } // namespace
 
 extern "C" {
@@ -84,11 +94,9 @@ BOOL LineTo(HDC dc, int16_t x, int16_t y) {
 }
 
 COLORREF SetPixel(HDC dc, int16_t x, int16_t y, COLORREF color) {
-    DeviceContext* context = DeviceContext::Find(dc);
+    int32_t dx, dy;
+    DeviceContext* context = PixelInClip(dc, x, y, &dx, &dy);
     if (!context)
-        return CLR_INVALID;
-    int32_t dx = x + context->OriginX(), dy = y + context->OriginY();
-    if (!context->Clip().Contains(dx, dy))
         return CLR_INVALID;
     uint32_t pixel = PixelFor(color, context->IsMonochrome());
     RasterFill(context->Target(), {dx, dy, dx + 1, dy + 1}, pixel);
@@ -96,11 +104,9 @@ COLORREF SetPixel(HDC dc, int16_t x, int16_t y, COLORREF color) {
 }
 
 COLORREF GetPixel(HDC dc, int16_t x, int16_t y) {
-    DeviceContext* context = DeviceContext::Find(dc);
+    int32_t dx, dy;
+    DeviceContext* context = PixelInClip(dc, x, y, &dx, &dy);
     if (!context)
-        return CLR_INVALID;
-    int32_t dx = x + context->OriginX(), dy = y + context->OriginY();
-    if (!context->Clip().Contains(dx, dy))
         return CLR_INVALID;
     return ColorFromPixel(context->Target().Row(dy)[dx]);
 }

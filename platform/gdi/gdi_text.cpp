@@ -84,6 +84,16 @@ std::vector<TextLine> SplitLines(const char* text, int32_t length, bool singleLi
     return lines;
 }
 
+// Sets one of the DC's colours; the previous one, CLR_INVALID for a bad DC.
+COLORREF ReplaceColor(HDC dc, COLORREF DeviceContext::*which, COLORREF color) {
+    DeviceContext* context = DeviceContext::Find(dc);
+    if (!context)
+        return CLR_INVALID;
+    COLORREF previous = context->*which;
+    context->*which = color & 0x00FFFFFF;
+    return previous;
+}
+
 } // namespace
 
 extern "C" {
@@ -104,21 +114,11 @@ DWORD GetTextExtent(HDC dc, const char* text, int16_t length) {
 }
 
 COLORREF SetTextColor(HDC dc, COLORREF color) {
-    DeviceContext* context = DeviceContext::Find(dc);
-    if (!context)
-        return CLR_INVALID;
-    COLORREF previous = context->textColor;
-    context->textColor = color & 0x00FFFFFF;
-    return previous;
+    return ReplaceColor(dc, &DeviceContext::textColor, color);
 }
 
 COLORREF SetBkColor(HDC dc, COLORREF color) {
-    DeviceContext* context = DeviceContext::Find(dc);
-    if (!context)
-        return CLR_INVALID;
-    COLORREF previous = context->backgroundColor;
-    context->backgroundColor = color & 0x00FFFFFF;
-    return previous;
+    return ReplaceColor(dc, &DeviceContext::backgroundColor, color);
 }
 
 int16_t SetBkMode(HDC dc, int16_t mode) {
