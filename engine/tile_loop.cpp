@@ -124,12 +124,13 @@ bool FillMappedPairs(const FilterParamBlock& block, const MapGeometry& geometry,
             }
         } else {
             Fixed rowScale = ProfileEntry(geometry, AxisIndex(dy));
-            int16_t lastMask = MAP_NO_MASK;
+            // Along the row the source row depends on the mask byte only.
+            int16_t previousMask = MAP_NO_MASK;
             Fixed v = 0;
             for (int32_t c = 0; c < tile.columns; ++c) {
-                if (maskRow[c] != lastMask) {
-                    lastMask = maskRow[c];
-                    v = SourceRow(geometry, FIXMUL(dy, MaskedScale(rowScale, lastMask)));
+                if (maskRow[c] != previousMask) {
+                    previousMask = maskRow[c];
+                    v = SourceRow(geometry, FIXMUL(dy, MaskedScale(rowScale, previousMask)));
                 }
                 StoreFixed(out[2 * c], v);
                 StoreFixed(out[2 * c + 1], perColumn[c]);

@@ -73,7 +73,7 @@ void FixedPointTiles(benchmark::State& state) {
 // written tile by tile into a buffer of (v, h) pairs.
 class DoubleMapping {
   public:
-    DoubleMapping(int width, int height, int amount) : width(width), height(height) {
+    DoubleMapping(int areaWidth, int areaHeight, int amount) : width(areaWidth), height(areaHeight) {
         int diameter = 2 * std::max(width, height);
         int radius = int(std::floor(diameter * std::sqrt(2.0)));
         double weight = std::abs(amount) / 100.0;
