@@ -4,9 +4,13 @@
 #include "platform/gdi/surface.h"
 #include <memory>
 
+// The most pixels one bitmap may hold (64 MB of them), far above any screen-sized
+// bitmap, so that a wild size fails cleanly instead of exhausting memory.
+#define BITMAP_MAX_PIXELS (4096 * 4096)
+
 class Bitmap : public GdiObject {
   public:
-    // Null when the pixels cannot be allocated.
+    // Null when the size exceeds BITMAP_MAX_PIXELS or the pixels cannot be allocated.
     static std::unique_ptr<Bitmap> Create(int32_t width, int32_t height, bool monochrome);
 
     int32_t Width() const { return width_; }

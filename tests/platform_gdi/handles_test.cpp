@@ -201,6 +201,27 @@ TEST(MonochromeBitmap, EveryDrawingCallPicksBlackOrWhite) {
     DeleteDC(dc);
 }
 
+TEST(Limits, AFullTableOrAHugeBitmapIsAFailureNotACrash) {
+    EXPECT_EQ(CreateCompatibleBitmap(0, 32767, 32767), 0);
+    int32_t live = GdiLiveObjectCount();
+    std::vector<HBRUSH> brushes;
+    for (int n = 0; n < 5000; ++n) {
+        HBRUSH brush = CreateSolidBrush(RGB(n, 0, 0));
+        if (brush == 0)
+            break;
+        brushes.push_back(brush);
+    }
+    EXPECT_GT(brushes.size(), 4000u);
+    EXPECT_LT(brushes.size(), 5000u);
+    EXPECT_EQ(CreateCompatibleDC(0), 0);
+    for (HBRUSH brush : brushes)
+        EXPECT_TRUE(DeleteObject(brush));
+    EXPECT_EQ(GdiLiveObjectCount(), live);
+    HDC dc = CreateCompatibleDC(0);
+    EXPECT_NE(dc, 0);
+    DeleteDC(dc);
+}
+
 TEST(CreatePen, KnowsTheStylesAndHandlesAreReusedLate) {
     EXPECT_EQ(CreatePen(6, 1, 0), 0);
     EXPECT_EQ(CreatePen(-1, 1, 0), 0);
