@@ -296,6 +296,24 @@ TEST(TileLoop, RequestsFieldByField) {
     }
 }
 
+// End to end through the test host's resampler: a square at amount 0 (or under a mask of
+// 0) comes back as it went in, every channel at its place, in every path.
+TEST(TileLoop, IdentityRunReproducesTheSource) {
+    for (const PathCase& path : EVERY_PATH) {
+        SCOPED_TRACE(testing::Message() << "mode " << path.mode << (path.mask ? ", mask 0" : ""));
+        auto host = OpenRun(AreaSetup(150, 150, path.mask), path.mask ? 100 : 0, path.mode);
+        host->FillSourcePattern();
+        host->FillTarget(0);
+        ASSERT_EQ(host->RunWhole(), 0);
+        int differ = 0;
+        for (int32_t r = 0; r < 150; ++r)
+            for (int32_t c = 0; c < 150; ++c)
+                for (int32_t k = 0; k < 3; ++k)
+                    differ += host->TargetByte(r, c, k) != host->SourceByte(r, c, k);
+        EXPECT_EQ(differ, 0) << "target bytes differing from the source";
+    }
+}
+
 TEST(TileLoop, NothingToMapWithEndsWithNoMemory) {
     for (bool dropTable : {true, false}) {
         SCOPED_TRACE(dropTable ? "no table" : "no coordinate buffer");
