@@ -159,7 +159,9 @@ bool WindowOpen(int16_t scale, std::string& error) {
     }
     if (device.window != nullptr)
         WindowClose();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
+    // The video subsystem stays up once started: reconnecting to the server at every
+    // window is slow and, with a virtual server, not always granted at once.
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
@@ -167,12 +169,12 @@ bool WindowOpen(int16_t scale, std::string& error) {
                                      SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale, SDL_WINDOW_SHOWN);
     if (device.window == nullptr) {
         error = std::string("cannot open a window: ") + SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);
         return false;
     }
     device.scale = scale;
     device.closed = false;
     device.pending.clear();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); // nothing of an earlier window
     SDL_StartTextInput();
     return true;
 }
@@ -266,7 +268,6 @@ void WindowClose() {
         return;
     SDL_StopTextInput();
     SDL_DestroyWindow(device.window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);
     device = WindowDevice{};
 }
 

@@ -145,3 +145,24 @@ TEST_F(WindowDisplayChild, DISABLED_SdlInputBecomesDisplayEvents) {
     DWORD before = DisplayTickCount();
     EXPECT_GE(DisplayTickCount(), before); // the real clock
 }
+
+namespace {
+int windowExhaustedCalls = 0;
+void CountWindowExhausted() {
+    ++windowExhaustedCalls;
+}
+} // namespace
+
+TEST_F(WindowDisplayChild, DISABLED_ClosingTheWindowEndsTheInput) {
+    char error[256];
+    ASSERT_TRUE(DisplayUseWindow(1, error, sizeof error)) << error;
+    DisplaySetExhaustedHandler(CountWindowExhausted);
+    DisplayInputEvent event;
+    while (DisplayNextInput(&event)) {
+    }
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(DisplayWaitForInput());
+    EXPECT_EQ(windowExhaustedCalls, 1);
+}
