@@ -88,6 +88,7 @@ int16_t FilterHost::Call(int16_t selector) {
     result.set(RESULT_NOT_WRITTEN);
     FilterParamBlock& block = paramBlock->As<FilterParamBlock>();
     block.settingsHandle.set(handle);
+    serviceProvider.BeginPluginCall();
     entryPoint(selector, paramBlock->address(), cells->address() + DATA_CELL_OFFSET,
                cells->address() + RESULT_CELL_OFFSET);
     // The plug-in creates the handle on its first call; keep it for every later one.

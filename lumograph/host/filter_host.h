@@ -68,6 +68,8 @@ class FilterHost {
     std::optional<StoredSettings> storedSettings() const;
     FARPTR settingsHandle() const { return handle; }
     const std::string& pluginName() const { return name; }
+    // The record as the plug-in sees it (during a service call: the current request's).
+    const FilterParamBlock& paramBlockRecord() const { return paramBlock->As<FilterParamBlock>(); }
 
     // Called by the far procedures.
     uint8_t OnCancelCheck();

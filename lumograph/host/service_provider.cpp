@@ -91,9 +91,17 @@ void ServiceProvider::Resample2D(FARPTR requestAddress) {
     }
     int16_t code =
         IsInterpolationCode(request->resampleParam.get()) ? request->resampleParam.get() : interpolation;
+    // Whole interleaved pixels readable from here, and a target in another block: the
+    // resampler may blend every channel now and answer the next requests from that.
+    bool wholePixels = columnStep >= 2 && columnStep <= 4 &&
+                       ResolveFarArea(FarAdd(request->source.get(), static_cast<int32_t>(firstOffset)),
+                                      bounds.bottom - bounds.top, bounds.right - bounds.left, rowStep,
+                                      columnStep, columnStep) != nullptr &&
+                       LOWORD(GlobalHandle(SELECTOROF(request->source.get()))) !=
+                           LOWORD(GlobalHandle(SELECTOROF(request->target.get())));
     resampler.Resample2D(positions, rows, columns, SourcePlane{first - firstOffset, rowStep, columnStep},
                          TargetPlane{target, request->targetRowStep.get(), request->targetColumnStep.get()},
-                         bounds, code);
+                         bounds, code, wholePixels);
 }
 
 void ServiceProvider::ResampleRows(FARPTR requestAddress) {

@@ -21,6 +21,8 @@ class ServiceProvider {
     int16_t interpolationCode() const { return interpolation; }
 
     int16_t Dispatch(int16_t code, FARPTR cell);
+    // Before every call into the plug-in: the buffers may change between calls.
+    void BeginPluginCall() { resampler.ForgetChannels(); }
 
     const std::string& refusal() const { return firstRefusal; }
     void ClearRefusal() { firstRefusal.clear(); }
@@ -30,6 +32,7 @@ class ServiceProvider {
     std::function<void(int16_t code, const uint8_t* record)> onResample;
 
     int64_t plansReused() const { return resampler.reusedCount(); }
+    int64_t channelsKept() const { return resampler.keptCount(); }
 
   private:
     void Refuse(const std::string& reason);

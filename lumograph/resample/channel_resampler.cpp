@@ -116,12 +116,43 @@ void BlendPlanned(const std::vector<ptrdiff_t>& offsets, const std::vector<uint3
 }
 } // namespace
 
+namespace {
+// Blends all `Channels` channels of every planned sample into `kept` and writes channel 0.
+template <int Channels>
+void BlendAllChannels(const std::vector<ptrdiff_t>& offsets, const std::vector<uint32_t>& weights,
+                      ptrdiff_t right, ptrdiff_t down, bool nearest, int32_t rows, int32_t columns,
+                      const SourcePlane& source, const TargetPlane& target, uint8_t* kept) {
+    const ptrdiff_t* offset = offsets.data();
+    const uint32_t* weight = weights.data();
+    for (int32_t r = 0; r < rows; ++r) {
+        uint8_t* out = target.base + r * target.rowStep;
+        for (int32_t c = 0; c < columns; ++c, out += target.columnStep, kept += Channels) {
+            const uint8_t* p = source.base + *offset++;
+            uint32_t w = *weight++;
+            for (int k = 0; k < Channels; ++k)
+                kept[k] = nearest ? p[k] : Blend(p + k, right, down, w);
+            *out = kept[0];
+        }
+    }
+}
+
+void WriteKept(const uint8_t* kept, int32_t channels, int32_t rows, int32_t columns,
+               const TargetPlane& target) {
+    for (int32_t r = 0; r < rows; ++r) {
+        uint8_t* out = target.base + r * target.rowStep;
+        for (int32_t c = 0; c < columns; ++c, out += target.columnStep, kept += channels)
+            *out = *kept;
+    }
+}
+} // namespace
+
 void ChannelResampler::Resample2D(const uint8_t* positions, int32_t rows, int32_t columns,
                                   const SourcePlane& source, const TargetPlane& target,
-                                  const SampleBounds& bounds, int16_t interpolation) {
+                                  const SampleBounds& bounds, int16_t interpolation, bool wholePixels) {
     if (rows <= 0 || columns <= 0)
         return;
     if (interpolation == INTERP_BICUBIC) {
+        keptChannels = 0;
         ResampleBicubic2D(positions, rows, columns, source, target, bounds);
         return;
     }
@@ -131,11 +162,34 @@ void ChannelResampler::Resample2D(const uint8_t* positions, int32_t rows, int32_
         false};
     size_t positionBytes = static_cast<size_t>(rows) * static_cast<size_t>(columns) * 8;
     if (!Reusable(geometry, positions, positionBytes)) {
+        keptChannels = 0;
         if (nearest)
             PlanNearest2D(positions, geometry);
         else
             PlanBilinear2D(positions, geometry);
+    } else if (keptChannels > 0 && source.base > keptBase && source.base < keptBase + keptChannels) {
+        // A later channel of the pixels blended ahead with the same plan.
+        WriteKept(kept.data() + (source.base - keptBase), keptChannels, rows, columns, target);
+        ++keptAnswers;
+        return;
     }
+    ptrdiff_t channels = source.columnStep;
+    if (wholePixels && channels >= 2 && channels <= 4) {
+        kept.resize(offsets.size() * static_cast<size_t>(channels));
+        if (channels == 2)
+            BlendAllChannels<2>(offsets, weights, nextColumn, nextRow, nearest, rows, columns, source, target,
+                                kept.data());
+        else if (channels == 3)
+            BlendAllChannels<3>(offsets, weights, nextColumn, nextRow, nearest, rows, columns, source, target,
+                                kept.data());
+        else
+            BlendAllChannels<4>(offsets, weights, nextColumn, nextRow, nearest, rows, columns, source, target,
+                                kept.data());
+        keptBase = source.base;
+        keptChannels = static_cast<int32_t>(channels);
+        return;
+    }
+    keptChannels = 0;
     BlendPlanned(offsets, weights, nextColumn, nextRow, nearest, rows, columns, source, target);
 }
 
@@ -145,6 +199,7 @@ void ChannelResampler::ResampleRows(const uint8_t* positions, int32_t rows, int3
     if (rows <= 0 || columns <= 0)
         return;
     if (interpolation == INTERP_BICUBIC) {
+        keptChannels = 0;
         ResampleBicubicRows(positions, rows, columns, source, target, bounds);
         return;
     }
@@ -158,6 +213,7 @@ void ChannelResampler::ResampleRows(const uint8_t* positions, int32_t rows, int3
                       nearest ? INTERP_NEAREST : INTERP_BILINEAR,
                       true};
     size_t positionBytes = static_cast<size_t>(rows) * static_cast<size_t>(columns) * 4;
+    keptChannels = 0;
     if (!Reusable(geometry, positions, positionBytes))
         PlanRows(positions, geometry);
     BlendPlanned(offsets, weights, nextColumn, 0, nearest, rows, columns, source, target);

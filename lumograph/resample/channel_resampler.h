@@ -35,8 +35,15 @@ struct SampleBounds {
 class ChannelResampler {
   public:
     // `positions`: rows x columns little-endian (vertical, horizontal) Fixed pairs.
+    // `wholePixels`: the caller has checked that every sampled byte is the first of a
+    // whole pixel of source.columnStep bytes (channel 0 of interleaved pixels). Then the
+    // other channels are blended in the same pass and kept for the requests that follow
+    // for them, until ForgetChannels().
     void Resample2D(const uint8_t* positions, int32_t rows, int32_t columns, const SourcePlane& source,
-                    const TargetPlane& target, const SampleBounds& bounds, int16_t interpolation);
+                    const TargetPlane& target, const SampleBounds& bounds, int16_t interpolation,
+                    bool wholePixels = false);
+    // The source may change from here on: blended channels kept so far are dropped.
+    void ForgetChannels() { keptChannels = 0; }
     // `positions`: rows x columns little-endian horizontal Fixed values; target row r is
     // taken from source row r. Only bounds.left and bounds.right are used.
     void ResampleRows(const uint8_t* positions, int32_t rows, int32_t columns, const SourcePlane& source,
@@ -44,6 +51,8 @@ class ChannelResampler {
 
     // How many requests reused the offsets of the one before (for tests).
     int64_t reusedCount() const { return reused; }
+    // How many requests were answered from channels blended ahead (for tests).
+    int64_t keptCount() const { return keptAnswers; }
 
   private:
     struct Geometry {
@@ -67,6 +76,11 @@ class ChannelResampler {
     ptrdiff_t nextColumn = 0;       // byte step to the right neighbour (0 for a one-column source)
     ptrdiff_t nextRow = 0;          // byte step to the neighbour below (0 for a one-row source)
     int64_t reused = 0;
+    // Channels blended ahead: per sample `keptChannels` values, from the source at keptBase.
+    std::vector<uint8_t> kept;
+    const uint8_t* keptBase = nullptr;
+    int32_t keptChannels = 0;
+    int64_t keptAnswers = 0;
 };
 
 // Bicubic needs no plan: every request computes its taps afresh.
