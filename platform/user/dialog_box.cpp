@@ -61,28 +61,20 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const ::DialogTemplate& t, HWN
     int16_t height = (int16_t)(DialogUnitsToPixelsY(t.cy) + insets.top + insets.bottom);
     const char* className = t.className.empty() ? "#32770" : t.className.c_str();
 
-    auto state = std::make_unique<DialogState>();
-    state->proc = proc;
+    WORD defaultId = IDOK;
     for (const DialogItemTemplate& item : t.items) {
         bool isButton = item.predefinedClass == DLGCLASS_BUTTON || SameName(item.className, "button");
         if (isButton && (item.style & 0x0F) == BS_DEFPUSHBUTTON) {
-            state->defaultId = (WORD)item.id;
+            defaultId = (WORD)item.id;
             break;
         }
     }
-    pendingState = state.release();
-    HWND dialog = CreateWindowEx(exStyle, className, t.caption.c_str(), style, x, y, width, height, owner, 0,
-                                 instance, nullptr);
-    if (pendingState != nullptr) {
-        // The window never took it (a custom class, or creation failed).
-        delete pendingState;
-        pendingState = nullptr;
-        if (dialog != 0)
-            DestroyWindow(dialog);
-        return 0;
-    }
+    RECT frame{x, y, (int16_t)(x + width), (int16_t)(y + height)};
+    HWND dialog =
+        CreateDialogShell(instance, className, style, exStyle, t.caption.c_str(), frame, owner, proc);
     if (dialog == 0)
         return 0;
+    DialogStateOf(dialog)->defaultId = defaultId;
     for (const DialogItemTemplate& item : t.items) {
         const char* itemClass = item.className.c_str();
         const char* predefined = PredefinedDialogClassName(item.predefinedClass);
@@ -107,17 +99,18 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const ::DialogTemplate& t, HWN
     return IsWindow(dialog) ? dialog : 0;
 }
 
-HWND CreateDialogShell(HINSTANCE instance, DWORD style, DWORD exStyle, const char* caption, const RECT& r,
-                       HWND owner, DLGPROC proc) {
+HWND CreateDialogShell(HINSTANCE instance, const char* className, DWORD style, DWORD exStyle,
+                       const char* caption, const RECT& r, HWND owner, DLGPROC proc) {
     auto state = std::make_unique<DialogState>();
     state->proc = proc;
     pendingState = state.release();
     HWND dialog =
-        CreateWindowEx(exStyle, "#32770", caption, style & ~WS_VISIBLE, r.left, r.top,
+        CreateWindowEx(exStyle, className, caption, style & ~WS_VISIBLE, r.left, r.top,
                        (int16_t)(r.right - r.left), (int16_t)(r.bottom - r.top), owner, 0, instance, nullptr);
     if (pendingState != nullptr) {
         delete pendingState;
         pendingState = nullptr;
+        // The window never took it: a class whose procedure is not DefDlgProc.
         if (dialog != 0)
             DestroyWindow(dialog);
         return 0;

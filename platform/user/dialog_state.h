@@ -21,8 +21,8 @@ DialogState* DialogStateOf(HWND window);
 HWND CreateDialogFromTemplate(HINSTANCE instance, const ::DialogTemplate& dialogTemplate, HWND owner,
                               DLGPROC proc, LPARAM initParam);
 // An empty dialog window at a screen rectangle, for dialogs built in code.
-HWND CreateDialogShell(HINSTANCE instance, DWORD style, DWORD exStyle, const char* caption,
-                       const RECT& windowRect, HWND owner, DLGPROC proc);
+HWND CreateDialogShell(HINSTANCE instance, const char* className, DWORD style, DWORD exStyle,
+                       const char* caption, const RECT& windowRect, HWND owner, DLGPROC proc);
 // Shows the dialog and runs the modal loop with the owner disabled; answers the
 // EndDialog value, -1 when the input ran out with the dialog still open.
 int16_t RunModalDialog(HWND dialog, HWND owner);

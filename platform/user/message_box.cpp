@@ -74,7 +74,8 @@ extern "C" int16_t MessageBox(HWND owner, const char* text, const char* caption,
     int16_t x = (int16_t)std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
     int16_t y = (int16_t)std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
     RECT frame{x, y, (int16_t)(x + width), (int16_t)(y + height)};
-    HWND dialog = CreateDialogShell(0, style, WS_EX_DLGMODALFRAME, caption, frame, owner, MessageBoxProc);
+    HWND dialog =
+        CreateDialogShell(0, "#32770", style, WS_EX_DLGMODALFRAME, caption, frame, owner, MessageBoxProc);
     if (dialog == 0)
         return 0;
     if (icon)

@@ -192,51 +192,13 @@ extern "C" DWORD GetQueueStatus(UINT flags) {
     return (DWORD)MAKELONG(added & flags, now & flags);
 }
 
-namespace {
-
-char CharacterOfKey(WPARAM key, bool shift) {
-    if (key >= 'A' && key <= 'Z')
-        return (char)(shift ? key : key - 'A' + 'a');
-    if (key >= '0' && key <= '9' && !shift)
-        return (char)key;
-    if (key >= 0x60 && key <= 0x69) // number pad digits
-        return (char)('0' + (key - 0x60));
-    switch (key) {
-    case VK_SPACE:
-        return ' ';
-    case VK_BACK:
-        return 8;
-    case VK_TAB:
-        return 9;
-    case VK_RETURN:
-        return 13;
-    case VK_ESCAPE:
-        return 27;
-    case VK_OEM_MINUS:
-        return shift ? '_' : '-';
-    case VK_SUBTRACT:
-        return '-';
-    case 0x6B: // number pad plus
-        return '+';
-    case 0xBB:
-        return shift ? '+' : '=';
-    case 0xBC:
-        return ',';
-    case 0xBE:
-        return '.';
-    default:
-        return 0;
-    }
-}
-
-} // namespace
-
 extern "C" BOOL TranslateMessage(const MSG* message) {
     if (message == nullptr)
         return FALSE;
     if (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN)
         return FALSE;
-    char c = CharacterOfKey(message->wParam, GetKeyState(VK_SHIFT) < 0);
+    // The display's keyboard layout says what a key types.
+    char c = (char)DisplayCharacterOfKey(message->wParam, GetKeyState(VK_SHIFT) < 0 ? TRUE : FALSE);
     if (c == 0)
         return FALSE;
     // The character comes straight after the key press, ahead of later posted messages.

@@ -24,17 +24,17 @@ const char* NameOf(UINT message) {
     case m:                                                                                                  \
         return #m;
         NAME(WM_CREATE)
-                NAME(WM_DESTROY) NAME(WM_MOVE) NAME(WM_SIZE) NAME(WM_SETFOCUS) NAME(WM_KILLFOCUS)
-                    NAME(WM_ENABLE) NAME(WM_SETTEXT) NAME(WM_GETTEXT) NAME(WM_GETTEXTLENGTH) NAME(WM_PAINT)
-                        NAME(WM_CLOSE) NAME(WM_QUIT) NAME(WM_ERASEBKGND) NAME(WM_SHOWWINDOW)
-                            NAME(WM_SETCURSOR) NAME(WM_MOUSEACTIVATE) NAME(WM_NCHITTEST) NAME(WM_NCPAINT)
-                                NAME(WM_GETDLGCODE) NAME(WM_KEYDOWN) NAME(WM_KEYUP) NAME(WM_CHAR)
-                                    NAME(WM_SYSKEYDOWN) NAME(WM_SYSCHAR) NAME(WM_INITDIALOG) NAME(WM_COMMAND)
-                                        NAME(WM_MOUSEMOVE) NAME(WM_LBUTTONDOWN) NAME(WM_LBUTTONUP)
-                                            NAME(WM_LBUTTONDBLCLK) NAME(WM_RBUTTONDOWN) NAME(WM_RBUTTONUP)
-                                                NAME(WM_NCLBUTTONDOWN)
+        NAME(WM_DESTROY)
+                NAME(WM_MOVE) NAME(WM_SIZE) NAME(WM_SETFOCUS) NAME(WM_KILLFOCUS) NAME(WM_ENABLE)
+                    NAME(WM_SETTEXT) NAME(WM_GETTEXT) NAME(WM_GETTEXTLENGTH) NAME(WM_PAINT) NAME(WM_CLOSE)
+                        NAME(WM_QUIT) NAME(WM_ERASEBKGND) NAME(WM_SHOWWINDOW) NAME(WM_SETCURSOR)
+                            NAME(WM_MOUSEACTIVATE) NAME(WM_NCHITTEST) NAME(WM_NCPAINT) NAME(WM_GETDLGCODE)
+                                NAME(WM_KEYDOWN) NAME(WM_KEYUP) NAME(WM_CHAR) NAME(WM_SYSKEYDOWN)
+                                    NAME(WM_SYSCHAR) NAME(WM_INITDIALOG) NAME(WM_COMMAND) NAME(WM_MOUSEMOVE)
+                                        NAME(WM_LBUTTONDOWN) NAME(WM_LBUTTONUP) NAME(WM_LBUTTONDBLCLK)
+                                            NAME(WM_RBUTTONDOWN) NAME(WM_RBUTTONUP) NAME(WM_NCLBUTTONDOWN)
 #undef NAME
-                                                    default : return message >= WM_USER
+                                                default : return message >= WM_USER
             ? "(WM_USER+n)"
             : "";
     }

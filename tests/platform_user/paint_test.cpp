@@ -10,6 +10,15 @@ constexpr uint32_t WHITE = 0xFFFFFF;
 constexpr uint32_t DESKTOP = 0x008080; // the desktop colour as the screen holds it
 constexpr uint32_t RED = 0xFF0000;
 
+// An erase handler that paints an 8 x 8 client area red.
+LRESULT EraseInRed(HWND, UINT, WPARAM wParam, LPARAM) {
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT all{0, 0, 8, 8};
+    FillRect((HDC)wParam, &all, red);
+    DeleteObject(red);
+    return 1;
+}
+
 class PaintTest : public UserTest {
   protected:
     std::vector<uint32_t> screen = std::vector<uint32_t>(640 * 480, 0x123456);
@@ -131,13 +140,7 @@ TEST_F(PaintTest, WindowDcIsClippedToTheParentsClientArea) {
 TEST_F(PaintTest, ALowerWindowRepaintingDoesNotShowThroughOneAbove) {
     HWND lower = CreateTestWindow(WS_POPUP | WS_VISIBLE, 0, 0, 8, 8);
     HWND upper = CreateTestWindow(WS_POPUP | WS_VISIBLE | WS_BORDER, 2, 2, 4, 4);
-    SetMessageHook(lower, WM_ERASEBKGND, [](HWND, UINT, WPARAM wp, LPARAM) -> LRESULT {
-        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-        RECT all{0, 0, 8, 8};
-        FillRect((HDC)wp, &all, red);
-        DeleteObject(red);
-        return 1;
-    });
+    SetMessageHook(lower, WM_ERASEBKGND, EraseInRed);
     PaintAll();
     InvalidateRect(lower, nullptr, TRUE);
     PaintAll();
@@ -154,13 +157,7 @@ TEST_F(PaintTest, ALowerWindowRepaintingDoesNotShowThroughOneAbove) {
 TEST_F(PaintTest, HidingAWindowRepaintsWhatWasBelow) {
     HWND lower = CreateTestWindow(WS_POPUP | WS_VISIBLE, 0, 0, 8, 8);
     HWND upper = CreateTestWindow(WS_POPUP | WS_VISIBLE, 2, 2, 4, 4);
-    SetMessageHook(lower, WM_ERASEBKGND, [](HWND, UINT, WPARAM wp, LPARAM) -> LRESULT {
-        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-        RECT all{0, 0, 8, 8};
-        FillRect((HDC)wp, &all, red);
-        DeleteObject(red);
-        return 1;
-    });
+    SetMessageHook(lower, WM_ERASEBKGND, EraseInRed);
     PaintAll();
     EXPECT_EQ(At(3, 3), WHITE);
     DestroyWindow(upper);

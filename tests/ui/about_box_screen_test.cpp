@@ -1,0 +1,231 @@
+// The about box on the real display: headless with input scripts (the display's own
+// script parser, exhausted hook and PNG screenshot), and in an SDL2 window under a
+// virtual X server, whose pixels must match the headless screen.
+#include "host/host_services.h"
+#include "host/plugin_codes.h"
+#include "platform/display.h"
+#include "platform/display/window_display.h"
+#include "platform/user.h"
+#include "tests/platform_display/png_reader.h"
+#include "tests/ui/about_box_screen.h"
+#include "tests/ui/about_host.h"
+#include <SDL2/SDL.h>
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::vector<uint32_t> exhaustedScreen;
+HWND exhaustedTop = 0;
+std::string exhaustedCaption;
+std::string shotPath;
+
+void OnExhausted() {
+    DisplayFramebuffer fb = DisplayGetFramebuffer();
+    exhaustedScreen.assign(fb.pixels, fb.pixels + (size_t)fb.stride * fb.height);
+    exhaustedTop = TopWindow();
+    char caption[64];
+    GetWindowText(exhaustedTop, caption, sizeof caption);
+    exhaustedCaption = caption;
+    char error[256];
+    EXPECT_TRUE(DisplayScreenshot(shotPath.c_str(), error, sizeof error)) << error;
+}
+
+class AboutScreenTest : public ::testing::Test {
+  protected:
+    AboutHost about;
+    void SetUp() override {
+        PlatformResetUser();
+        PlatformResetDisplay();
+        exhaustedScreen.clear();
+        exhaustedTop = 0;
+        shotPath = std::string(::testing::TempDir()) + "about-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png";
+        ASSERT_TRUE(about.Open());
+    }
+    void TearDown() override {
+        about.Close();
+        PlatformResetUser();
+        PlatformResetDisplay();
+    }
+    static void Play(const char* script) {
+        char error[256];
+        ASSERT_TRUE(DisplayUseScriptText(script, "about", error, sizeof error)) << error;
+        DisplaySetExhaustedHandler(OnExhausted);
+    }
+};
+
+TEST_F(AboutScreenTest, EscapeLeavesTheBoxOnTheScreen) {
+    Play("100 key Escape\n");
+    about.RunAbout();
+    ASSERT_FALSE(exhaustedScreen.empty()) << "the script ran out with the box open";
+    EXPECT_NE(exhaustedTop, about.window);
+    ExpectAboutBoxOnScreen(exhaustedScreen.data());
+    EXPECT_EQ(about.Result(), 0);
+    ReadImage png = ReadPng(shotPath);
+    ASSERT_TRUE(png.ok) << shotPath;
+    ASSERT_EQ(png.width, 640u);
+    ASSERT_EQ(png.height, 480u);
+    EXPECT_EQ(png.pixels, exhaustedScreen) << "the screenshot is the screen";
+}
+
+TEST_F(AboutScreenTest, EnterClosesTheBox) {
+    Play("100 key Return\n");
+    about.RunAbout();
+    EXPECT_TRUE(exhaustedScreen.empty()) << "closed before the script ran out";
+    EXPECT_EQ(TopWindow(), about.window);
+    EXPECT_EQ(about.Result(), 0);
+}
+
+TEST_F(AboutScreenTest, ALeftClickClosesTheBox) {
+    Play("100 click 320 230\n");
+    about.RunAbout();
+    EXPECT_TRUE(exhaustedScreen.empty());
+    EXPECT_EQ(TopWindow(), about.window);
+}
+
+TEST_F(AboutScreenTest, ARightClickDoesNot) {
+    Play("100 click 320 230 right\n");
+    about.RunAbout();
+    EXPECT_FALSE(exhaustedScreen.empty());
+}
+
+TEST_F(AboutScreenTest, MessageBoxOfTheMissingHostFeatures) {
+    ASSERT_TRUE(about.UseParamBlock());
+    Play("100 move 1 1\n");
+    ShowErrorMessage(IDS_NEEDS_HOST_FEATURES);
+    ASSERT_FALSE(exhaustedScreen.empty());
+    EXPECT_NE(exhaustedTop, about.window);
+    EXPECT_EQ(exhaustedCaption, "Domewarp");
+}
+
+// Paints whatever is waiting, then reads the screen, then ends the box: posted before
+// the about call, this runs first thing in the box's modal loop, in either display.
+constexpr UINT WM_CAPTURE_AND_CLOSE = WM_USER + 77;
+std::vector<uint32_t> capturedScreen;
+std::vector<uint32_t> capturedWindow;
+
+std::vector<uint32_t> WindowPixels() {
+    std::vector<uint32_t> pixels;
+    SDL_Window* window = WindowOfDisplay();
+    SDL_Surface* surface = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
+    if (surface == nullptr)
+        return pixels;
+    SDL_LockSurface(surface);
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
+        for (int x = 0; x < surface->w; ++x) {
+            uint32_t value = 0;
+            std::memcpy(&value, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
+            uint8_t r, g, b;
+            SDL_GetRGB(value, surface->format, &r, &g, &b);
+            pixels.push_back(uint32_t(r) << 16 | uint32_t(g) << 8 | b);
+        }
+    }
+    SDL_UnlockSurface(surface);
+    return pixels;
+}
+
+LRESULT CaptureAndClose(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_CAPTURE_AND_CLOSE)
+        return DefWindowProc(window, message, wParam, lParam);
+    MSG m;
+    while (PeekMessage(&m, 0, WM_PAINT, WM_PAINT, PM_REMOVE))
+        DispatchMessage(&m);
+    DisplayPresent();
+    DisplayFramebuffer fb = DisplayGetFramebuffer();
+    capturedScreen.assign(fb.pixels, fb.pixels + (size_t)fb.stride * fb.height);
+    if (DisplayIsWindow())
+        capturedWindow = WindowPixels();
+    SendMessage(TopWindow(), WM_COMMAND, IDOK, 0);
+    return 0;
+}
+
+void ShowAboutAndCapture(AboutHost& about) {
+    capturedScreen.clear();
+    capturedWindow.clear();
+    // A helper window of the test's own receives the posted request.
+    WNDCLASS c{};
+    c.lpfnWndProc = CaptureAndClose;
+    c.hInstance = ABOUT_HOST_INSTANCE;
+    c.lpszClassName = "CaptureHost";
+    RegisterClass(&c);
+    HWND helper = CreateWindow("CaptureHost", "", WS_POPUP, 0, 0, 1, 1, 0, 0, ABOUT_HOST_INSTANCE, nullptr);
+    PostMessage(helper, WM_CAPTURE_AND_CLOSE, 0, 0);
+    about.RunAbout();
+    DestroyWindow(helper);
+    UnregisterClass("CaptureHost", ABOUT_HOST_INSTANCE);
+}
+
+TEST_F(AboutScreenTest, HeadlessCaptureShowsTheBox) {
+    ShowAboutAndCapture(about);
+    ASSERT_FALSE(capturedScreen.empty());
+    ExpectAboutBoxOnScreen(capturedScreen.data());
+    EXPECT_EQ(TopWindow(), about.window);
+}
+
+bool ProgramOnPath(const char* name) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path != nullptr ? path : "";
+    for (size_t start = 0; start <= dirs.size();) {
+        size_t end = dirs.find(':', start);
+        std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0)
+            return true;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return false;
+}
+
+TEST(AboutWindow, MatchesTheHeadlessScreenUnderXvfb) {
+    if (!ProgramOnPath("xvfb-run"))
+        GTEST_SKIP() << "xvfb-run is not installed; the window test needs a virtual X server";
+    std::string self(4096, 0);
+    ssize_t length = readlink("/proc/self/exe", self.data(), self.size() - 1);
+    ASSERT_GT(length, 0);
+    self.resize(static_cast<size_t>(length));
+    std::string command =
+        "env DOMEWARP_WINDOW_CHILD=1 SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a '" + self +
+        "' --gtest_also_run_disabled_tests --gtest_filter='AboutWindowChild.*'";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the window checks failed; run: " << command;
+}
+
+class AboutWindowChild : public AboutScreenTest {
+  protected:
+    void SetUp() override {
+        if (std::getenv("DOMEWARP_WINDOW_CHILD") == nullptr)
+            GTEST_SKIP()
+                << "runs only under xvfb-run, started by AboutWindow.MatchesTheHeadlessScreenUnderXvfb";
+        AboutScreenTest::SetUp();
+    }
+};
+
+TEST_F(AboutWindowChild, DISABLED_TheWindowShowsWhatHeadlessDrew) {
+    ShowAboutAndCapture(about);
+    std::vector<uint32_t> headless = capturedScreen;
+    ASSERT_FALSE(headless.empty());
+    about.Close();
+    PlatformResetUser();
+    PlatformResetDisplay();
+    char error[256];
+    ASSERT_TRUE(DisplayUseWindow(1, error, sizeof error)) << error;
+    ASSERT_TRUE(about.Open());
+    ShowAboutAndCapture(about);
+    ASSERT_EQ(capturedWindow.size(), headless.size()) << "a 640 x 480 window";
+    long differing = 0;
+    for (size_t i = 0; i < headless.size(); ++i)
+        differing += capturedWindow[i] != headless[i];
+    EXPECT_EQ(differing, 0) << "window pixels that differ from the headless screen";
+    ExpectAboutBoxOnScreen(capturedWindow.data());
+}
+
+} // namespace
