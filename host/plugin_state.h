@@ -1,5 +1,6 @@
-// The plug-in's one module-wide state record. Every field is zero when the library is
-// loaded; the Part of the code that sets a field is named beside it.
+// The plug-in's one module-wide state record, shared by the entry point, the run's
+// steps, the engine and the dialog. Every field is zero when the library is loaded and
+// nothing resets it between runs; the entry point resets only resultCode and paramBlock.
 #pragma once
 #include "host/service_records.h"
 #include "platform/types.h"
