@@ -1,0 +1,276 @@
+// The domewarp command as a user runs it: every kind of failure gives one line naming
+// the input and the reason, its own exit status, and no output file; successful runs
+// write exactly their outputs, also through standard input and output and with -j.
+#include "apps/domewarp/exit_status.h"
+#include "lumograph/image/image_file.h"
+#include "tests/lumograph/temp_folder.h"
+#include "tests/lumograph/test_images.h"
+#include <fcntl.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+struct CommandResult {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs the command in `folder` with the given arguments; standard input from `input`.
+CommandResult RunCommand(const TempFolder& folder, std::vector<std::string> args,
+                         const std::string& input = "/dev/null") {
+    std::string outPath = folder.path() + "/../" + "stdout-" + std::to_string(getpid());
+    std::string errPath = folder.path() + "/../" + "stderr-" + std::to_string(getpid());
+    pid_t child = fork();
+    if (child == 0) {
+        if (chdir(folder.path().c_str()) != 0)
+            _exit(127);
+        int in = open(input.c_str(), O_RDONLY);
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<char*> argv{const_cast<char*>(DOMEWARP_COMMAND)};
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(DOMEWARP_COMMAND, argv.data());
+        _exit(127);
+    }
+    int raw = 0;
+    waitpid(child, &raw, 0);
+    CommandResult result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    result.out = ReadText(outPath);
+    result.err = ReadText(errPath);
+    unlink(outPath.c_str());
+    unlink(errPath.c_str());
+    return result;
+}
+
+void Save(const Image& image, const std::string& path) {
+    ASSERT_TRUE(SaveImageFile(image, path, SaveOptions{}).ok());
+}
+
+std::vector<uint8_t> Bytes(const std::string& path) {
+    std::string text = ReadText(path);
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A folder with in.png (64 x 48 RGB), mask.png of the same size, small.png (32 x 48
+// gray), broken files and a text file.
+class CommandErrors : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Save(MakePatternImage(64, 48, COLOR_RGB), folder.Path("in.png"));
+        Save(MakePatternImage(64, 48, COLOR_GRAY), folder.Path("mask.png"));
+        Save(MakePatternImage(32, 48, COLOR_GRAY), folder.Path("small.png"));
+        std::vector<uint8_t> png = Bytes(folder.Path("in.png"));
+        std::vector<uint8_t> truncated(png.begin(),
+                                       png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2));
+        WriteBytes(folder.Path("truncated.png"), truncated);
+        png[20] ^= 0x5A;
+        WriteBytes(folder.Path("corrupt.png"), png);
+        std::ofstream(folder.Path("notes.txt")) << "just words";
+        entriesBefore = folder.EntryCount();
+    }
+    TempFolder folder;
+    size_t entriesBefore = 0;
+};
+
+struct ErrorCase {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    const char* named; // what the message must name
+};
+
+class CommandErrorTable : public CommandErrors, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(CommandErrorTable, OneLineItsStatusAndNoOutput) {
+    const ErrorCase& c = GetParam();
+    CommandResult result = RunCommand(folder, c.args);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_EQ(result.err.rfind("domewarp: ", 0), 0u) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_NE(result.err.find(c.named), std::string::npos) << result.err;
+    EXPECT_EQ(folder.EntryCount(), entriesBefore) << "an output or temporary file appeared";
+    EXPECT_TRUE(result.out.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CommandErrorTable,
+    ::testing::Values(
+        ErrorCase{"missing_input", {"apply", "none.png", "-o", "out.png"}, EXIT_NO_INPUT, "none.png"},
+        ErrorCase{"corrupt_input", {"apply", "corrupt.png", "-o", "out.png"}, EXIT_CORRUPT, "corrupt.png"},
+        ErrorCase{
+            "truncated_input", {"apply", "truncated.png", "-o", "out.png"}, EXIT_TRUNCATED, "truncated.png"},
+        ErrorCase{
+            "unsupported_input", {"apply", "notes.txt", "-o", "out.png"}, EXIT_UNSUPPORTED, "notes.txt"},
+        ErrorCase{"unsupported_output", {"apply", "in.png", "-o", "out.gif"}, EXIT_UNSUPPORTED, "out.gif"},
+        ErrorCase{"model_output", {"apply", "in.png", "-o", "out.pgm"}, EXIT_UNSUPPORTED, "out.pgm"},
+        ErrorCase{"selection_outside",
+                  {"apply", "in.png", "-o", "out.png", "--select", "10,10,60,20"},
+                  EXIT_BAD_SELECTION,
+                  "in.png"},
+        ErrorCase{"selection_empty",
+                  {"apply", "in.png", "-o", "out.png", "--select", "10,10,0,20"},
+                  EXIT_BAD_SELECTION,
+                  "in.png"},
+        ErrorCase{"mask_size",
+                  {"apply", "in.png", "-o", "out.png", "--mask", "small.png"},
+                  EXIT_BAD_MASK,
+                  "in.png"},
+        ErrorCase{"mask_missing",
+                  {"apply", "in.png", "-o", "out.png", "--mask", "nomask.png"},
+                  EXIT_NO_INPUT,
+                  "nomask.png"},
+        ErrorCase{"amount_high",
+                  {"apply", "in.png", "-o", "out.png", "--amount", "101"},
+                  EXIT_BAD_VALUE,
+                  "--amount 101"},
+        ErrorCase{"amount_word",
+                  {"apply", "in.png", "-o", "out.png", "--amount", "lots"},
+                  EXIT_BAD_VALUE,
+                  "--amount lots"},
+        ErrorCase{
+            "mode", {"apply", "in.png", "-o", "out.png", "--mode", "sideways"}, EXIT_BAD_VALUE, "sideways"},
+        ErrorCase{"interpolation",
+                  {"apply", "in.png", "-o", "out.png", "--interpolation", "cubic"},
+                  EXIT_BAD_VALUE,
+                  "cubic"},
+        ErrorCase{"no_plugin",
+                  {"apply", "in.png", "-o", "out.png", "--plugin", "notes.txt"},
+                  EXIT_NO_PLUGIN,
+                  "notes.txt"},
+        ErrorCase{"overwrite_input", {"apply", "in.png", "-o", "in.png"}, EXIT_WOULD_OVERWRITE, "in.png"},
+        ErrorCase{"no_output", {"apply", "in.png"}, EXIT_USAGE, "-o"},
+        ErrorCase{
+            "two_inputs_one_output", {"apply", "in.png", "mask.png", "-o", "out.png"}, EXIT_USAGE, "-o"},
+        ErrorCase{"unwritable",
+                  {"apply", "in.png", "-o", "no/such/folder/out.png"},
+                  EXIT_CANNOT_WRITE,
+                  "no/such/folder/out.png"},
+        ErrorCase{"bad_select_form",
+                  {"apply", "in.png", "-o", "out.png", "--select", "1,2,3"},
+                  EXIT_USAGE,
+                  "--select"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandErrors, UnknownOptionsAreUsageErrors) {
+    CommandResult result = RunCommand(folder, {"apply", "in.png", "-o", "out.png", "--bulge"});
+    EXPECT_EQ(result.status, EXIT_USAGE);
+    EXPECT_EQ(folder.EntryCount(), entriesBefore);
+}
+
+TEST_F(CommandErrors, ForceAllowsReplacingTheInput) {
+    std::vector<uint8_t> before = Bytes(folder.Path("in.png"));
+    CommandResult result = RunCommand(folder, {"apply", "in.png", "-o", "in.png", "--force"});
+    ASSERT_EQ(result.status, EXIT_OK) << result.err;
+    EXPECT_NE(Bytes(folder.Path("in.png")), before);
+    EXPECT_EQ(folder.EntryCount(), entriesBefore);
+}
+
+TEST_F(CommandErrors, ASuccessfulRunWritesOnlyItsOutput) {
+    CommandResult result =
+        RunCommand(folder, {"apply", "in.png", "-o", "out.png", "--amount", "-40", "--mode", "horizontal",
+                            "--select", "4,4,40,40", "--interpolation", "bicubic"});
+    ASSERT_EQ(result.status, EXIT_OK) << result.err;
+    EXPECT_TRUE(result.err.empty()) << result.err;
+    EXPECT_EQ(folder.EntryCount(), entriesBefore + 1);
+    Outcome<Image> out = LoadImageFile(folder.Path("out.png"), DecodeContext{});
+    ASSERT_TRUE(out.ok());
+    EXPECT_EQ(out.value().width(), 64);
+    EXPECT_EQ(out.value().colorModel(), COLOR_RGB);
+}
+
+TEST(Command, StandardInputToStandardOutputKeepsTheFormat) {
+    TempFolder folder;
+    Save(MakePatternImage(50, 40, COLOR_RGB), folder.Path("in.ppm"));
+    CommandResult piped = RunCommand(folder, {"apply", "-", "-o", "-"}, folder.Path("in.ppm"));
+    ASSERT_EQ(piped.status, EXIT_OK) << piped.err;
+    CommandResult named = RunCommand(folder, {"apply", "in.ppm", "-o", "out.ppm"});
+    ASSERT_EQ(named.status, EXIT_OK) << named.err;
+    EXPECT_EQ(piped.out, ReadText(folder.Path("out.ppm")));
+    EXPECT_EQ(piped.out.rfind("P6\n", 0), 0u);
+}
+
+TEST(Command, WorkersGiveTheSameOutputsAsOneProcess) {
+    TempFolder folder;
+    std::vector<std::string> names;
+    for (int i = 0; i < 5; ++i) {
+        names.push_back("in" + std::to_string(i) + ".png");
+        Save(MakePatternImage(40 + 8 * i, 30, i % 2 ? COLOR_RGBA : COLOR_RGB), folder.Path(names.back()));
+    }
+    std::filesystem::create_directory(folder.Path("one"));
+    std::filesystem::create_directory(folder.Path("many"));
+    std::vector<std::string> one = {"apply", "--out-dir", "one", "--amount", "70"};
+    std::vector<std::string> many = {"apply", "--out-dir", "many", "--amount", "70", "-j", "3"};
+    one.insert(one.end(), names.begin(), names.end());
+    many.insert(many.end(), names.begin(), names.end());
+    ASSERT_EQ(RunCommand(folder, one).status, EXIT_OK);
+    CommandResult result = RunCommand(folder, many);
+    ASSERT_EQ(result.status, EXIT_OK) << result.err;
+    for (const std::string& name : names) {
+        std::vector<uint8_t> a = Bytes(folder.Path("one/" + name)), b = Bytes(folder.Path("many/" + name));
+        EXPECT_FALSE(a.empty());
+        EXPECT_EQ(a, b) << name;
+    }
+}
+
+TEST(Command, AFailingInputAmongManyGivesItsStatusAndTheOthersAreWritten) {
+    TempFolder folder;
+    Save(MakePatternImage(30, 30, COLOR_RGB), folder.Path("a.png"));
+    Save(MakePatternImage(30, 30, COLOR_RGB), folder.Path("c.png"));
+    std::filesystem::create_directory(folder.Path("out"));
+    CommandResult result =
+        RunCommand(folder, {"apply", "--out-dir", "out", "-j", "2", "a.png", "b.png", "c.png"});
+    EXPECT_EQ(result.status, EXIT_NO_INPUT);
+    EXPECT_NE(result.err.find("b.png"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(folder.Path("out/a.png")));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("out/b.png")));
+    EXPECT_TRUE(std::filesystem::exists(folder.Path("out/c.png")));
+}
+
+TEST(Command, DemoWritesTheFilteredTestCardAndSaysWhere) {
+    TempFolder folder;
+    CommandResult result = RunCommand(folder, {"demo"});
+    ASSERT_EQ(result.status, EXIT_OK) << result.err;
+    EXPECT_NE(result.err.find("domewarp-demo.png"), std::string::npos);
+    Outcome<Image> demo = LoadImageFile(folder.Path("domewarp-demo.png"), DecodeContext{});
+    ASSERT_TRUE(demo.ok());
+    EXPECT_EQ(demo.value().colorModel(), COLOR_RGB);
+}
+
+TEST(Command, PluginsListsTheFilterWithItsMenu) {
+    TempFolder folder;
+    CommandResult result = RunCommand(folder, {"plugins"});
+    ASSERT_EQ(result.status, EXIT_OK) << result.err;
+    EXPECT_NE(result.out.find("Distort"), std::string::npos);
+    EXPECT_NE(result.out.find("Domewarp..."), std::string::npos);
+}
+
+TEST(Command, HelpAndVersionSucceed) {
+    TempFolder folder;
+    CommandResult help = RunCommand(folder, {"--help"});
+    EXPECT_EQ(help.status, EXIT_OK);
+    EXPECT_NE(help.out.find("apply"), std::string::npos);
+    CommandResult version = RunCommand(folder, {"--version"});
+    EXPECT_EQ(version.status, EXIT_OK);
+    EXPECT_NE(version.out.find("domewarp"), std::string::npos);
+}
+} // namespace
