@@ -222,3 +222,10 @@ TEST_F(HostServicesTest, ShowErrorMessageWithoutStringsOrWindowShowsAnEmptyDeskt
     EXPECT_EQ(TestSystemCalls().messageBoxes[0].text, "");
     EXPECT_EQ(TestSystemCalls().messageBoxes[0].caption, "");
 }
+
+TEST(CopyLongsDeathTest, ARangeLeavingItsBlockIsAProtectionFault) {
+    FARPTR block = AllocLocked(16);
+    // The destination's third value would lie past the end of the 16-byte block.
+    EXPECT_DEATH(CopyLongs(block, FarAdd(block, 8), 16), "protection fault");
+    ReleaseLocked(block);
+}
