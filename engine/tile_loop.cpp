@@ -65,11 +65,15 @@ const uint8_t* MaskRow(const FilterParamBlock& block, const TilePosition& tile, 
 // with the same mask byte) share the scale, and so the source row: it is reused.
 void MapRowBothAxes(const MapGeometry& geometry, const Fixed* dxs, int32_t columns, Fixed dy,
                     const uint8_t* maskRow, le32* out) {
+    // The distances first, in a loop of their own: the square roots then overlap.
+    int32_t indexes[TILE_MAX_COLUMNS];
+    for (int32_t c = 0; c < columns; ++c)
+        indexes[c] = RadialIndex(dxs[c], dy);
     int32_t lastIndex = -1;
     int16_t lastMask = MAP_NO_MASK;
     Fixed v = 0;
     for (int32_t c = 0; c < columns; ++c, out += 2) {
-        int32_t index = RadialIndex(dxs[c], dy);
+        int32_t index = indexes[c];
         int16_t mask = maskRow != nullptr ? maskRow[c] : MAP_NO_MASK;
         Fixed scale = ProfileEntry(geometry, index);
         if (mask != MAP_NO_MASK)
