@@ -5,6 +5,10 @@
 #include "host/plugin_state.h"
 #include "platform/types.h"
 
-extern "C" BOOL DOMEWARPDLGPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+extern "C" BOOL DOMEWARPDLGPROC(HWND, UINT, WPARAM, LPARAM) {
+    return FALSE;
+}
 
-void RunParametersDialog() { pluginState.resultCode = RESULT_CANCELLED; }
+void RunParametersDialog() {
+    pluginState.resultCode = RESULT_CANCELLED;
+}
