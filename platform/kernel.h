@@ -28,7 +28,8 @@ extern "C" {
 // A block larger than 64 KB takes consecutive selectors AHINCR apart; an inner
 // selector's GlobalHandle answers the block's handle and first selector. Handles and
 // selectors are different numbers (the handle is the first selector minus one); only
-// the handle is accepted where a handle is asked for. A zero-byte block is allowed.
+// the handle is accepted where a handle is asked for, while GlobalHandle takes either.
+// A zero-byte block is allowed.
 // GlobalUnlock answers TRUE while the block stays locked; GlobalFree frees a block
 // even when it is locked, and its selectors fault from then on.
 HGLOBAL GlobalAlloc(UINT flags, DWORD bytes);

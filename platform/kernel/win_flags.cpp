@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace {
 std::atomic<DWORD> cachedWinFlags{0}; // 0: not read yet (WF_PMODE is always set)
@@ -26,11 +27,15 @@ extern "C" {
 
 DWORD GetWinFlags(void) {
     DWORD flags = cachedWinFlags.load(std::memory_order_acquire);
+    if (flags != 0)
+        return flags;
+    // The first read under a lock, so that a bad value is warned about once.
+    static std::mutex firstRead;
+    std::lock_guard<std::mutex> guard(firstRead);
+    flags = cachedWinFlags.load(std::memory_order_acquire);
     if (flags == 0) {
-        DWORD read = ReadWinFlags();
-        // Only the first reader stores (and has warned); the others take its answer.
-        if (cachedWinFlags.compare_exchange_strong(flags, read, std::memory_order_acq_rel))
-            flags = read;
+        flags = ReadWinFlags();
+        cachedWinFlags.store(flags, std::memory_order_release);
     }
     return flags;
 }

@@ -31,6 +31,7 @@ TEST(GlobalMemory, HandleAndSelectorAreDistinctAndMapBack) {
     EXPECT_NE(selector, 0);
     EXPECT_NE(selector, block.handle);
     EXPECT_EQ(GlobalHandle(selector), static_cast<DWORD>(MAKELONG(block.handle, selector)));
+    EXPECT_EQ(GlobalHandle(block.handle), static_cast<DWORD>(MAKELONG(block.handle, selector)));
     EXPECT_EQ(GlobalSize(block.handle), 100u);
 }
 
