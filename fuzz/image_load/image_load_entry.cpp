@@ -1,0 +1,20 @@
+// Fuzz entry: any bytes through the host's image decoding, as a file from the user
+// would come. Only small images are accepted so that a run stays fast and bounded.
+#include "lumograph/image/byte_source.h"
+#include "lumograph/image/image_file.h"
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    MemoryByteSource source(data, size);
+    DecodeContext context;
+    context.limits.maxSide = 4096;
+    context.limits.maxBytes = 16 << 20;
+    Outcome<Image> image = DecodeImage(source, context);
+    if (image.ok()) {
+        // Every byte must have been written and be readable.
+        volatile uint32_t sum = 0;
+        for (size_t i = 0; i < image.value().byteCount(); ++i)
+            sum = sum + image.value().pixels()[i];
+    }
+    return 0;
+}
