@@ -28,6 +28,10 @@ struct DisplayState {
 };
 
 DisplayState& TheDisplay();
+using DisplayLock = std::lock_guard<std::recursive_mutex>;
+
+// Copies a message into a caller's buffer, cut to fit and always terminated.
+void CopyError(const std::string& message, char* error, int32_t errorBytes);
 
 // Writes the framebuffer as PNG; false with a message in `error`.
 bool WritePng(const char* path, const uint32_t* pixels, int32_t width, int32_t height, int32_t stride,
