@@ -1,7 +1,7 @@
 // The module-wide state record and the accessors of the current call's records.
 #include "host/plugin_state.h"
+#include "host/host_assert.h"
 #include "platform/kernel.h"
-#include <cassert>
 
 PluginState pluginState;
 
@@ -23,6 +23,6 @@ FilterSettings* FindCurrentSettings() {
 FilterSettings& CurrentSettings() {
     FilterSettings* settings = FindCurrentSettings();
     // The entry point creates the block before any step runs.
-    assert(settings != nullptr);
+    HOST_ASSERT(settings != nullptr);
     return *settings;
 }

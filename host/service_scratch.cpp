@@ -1,18 +1,17 @@
 // The module's one block of far scratch memory for service cells and requests.
 #include "host/service_scratch.h"
+#include "host/host_assert.h"
 #include "host/plugin_memory.h"
 #include "platform/kernel.h"
-#include <cassert>
 
 namespace {
 // Never released: the module keeps it as it would keep its static data segment.
 FARPTR scratchBlock = 0;
 
 FARPTR RequireScratchBlock() {
-    bool allocated = EnsureServiceScratch();
     // The entry point allocates the block before a step that calls the host.
-    assert(allocated);
-    (void)allocated;
+    bool allocated = EnsureServiceScratch();
+    HOST_ASSERT(allocated);
     return scratchBlock;
 }
 } // namespace
@@ -24,7 +23,7 @@ bool EnsureServiceScratch() {
 }
 
 FARPTR ServiceScratchAddress(size_t offset) {
-    assert(offset < sizeof(ServiceScratch));
+    HOST_ASSERT(offset < sizeof(ServiceScratch));
     return FarAdd(RequireScratchBlock(), static_cast<int32_t>(offset));
 }
 

@@ -5,7 +5,6 @@
 #include "host/plugin_memory.h"
 #include "host/service_scratch.h"
 #include "platform/kernel.h"
-#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 
@@ -77,7 +76,10 @@ void LayParamBlock(FilterParamBlock& block, const TestHostSetup& setup) {
 } // namespace
 
 TestHost::TestHost(const TestHostSetup& setup) : hostSetup(setup) {
-    assert(currentHost == nullptr && "one TestHost at a time");
+    if (currentHost != nullptr) {
+        std::fprintf(stderr, "test host: one TestHost at a time\n");
+        std::abort();
+    }
     currentHost = this;
     TestSystemCalls() = SystemCallLog{};
     // The plug-in's far scratch exists from here on, so that the allocations a test
