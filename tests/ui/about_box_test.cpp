@@ -134,6 +134,47 @@ TEST_F(AboutBoxTest, AClickOnTheHostBeepsAndLeavesItOpen) {
     EXPECT_EQ(ScriptBeeps(), 1u);
 }
 
+TEST_F(AboutBoxTest, MessagesOfTheBoxFromOpeningToEnter) {
+    ScriptKey(VK_ESCAPE);
+    ScriptKey(VK_RETURN);
+    MessageLog log;
+    RunAbout();
+    HWND box = 0, button = 0;
+    for (const LoggedMessage& m : log.Messages()) {
+        if (m.message == WM_INITDIALOG && box == 0)
+            box = m.window;
+        if (m.message == WM_COMMAND && m.wParam == IDOK)
+            button = (HWND)LOWORD(m.lParam);
+    }
+    ASSERT_NE(box, 0);
+    ASSERT_NE(button, 0) << "the hidden default button named in command 1";
+    auto got = log.Messages({box}, {WM_PAINT, WM_NCPAINT, WM_ERASEBKGND, WM_NCHITTEST, WM_SETCURSOR});
+    // Created at (78, 28) units from the host's client origin (41, 50), then centred.
+    EXPECT_TRUE(SameMessages(got, {
+                                      {box, WM_CREATE, 0, ANY, SENT},
+                                      {box, WM_SIZE, SIZE_RESTORED, MAKELONG(276, 137), SENT},
+                                      {box, WM_MOVE, 0, MAKELONG(41 + 117 + 4, 50 + 46 + 4), SENT},
+                                      {box, WM_INITDIALOG, 0, 0, SENT},
+                                      {box, WM_MOVE, 0, MAKELONG(BOX_X + 4, BOX_Y + 4), SENT},
+                                      {box, WM_SETFOCUS, 0, 0, SENT},
+                                      {box, WM_SHOWWINDOW, 1, 0, SENT},
+                                      {box, WM_COMMAND, IDCANCEL, MAKELONG(0, BN_CLICKED), SENT},
+                                      {box, WM_KEYUP, VK_ESCAPE, (LPARAM)0xC0000001, POSTED},
+                                      {box, DM_GETDEFID, 0, 0, SENT},
+                                      {box, WM_COMMAND, IDOK, MAKELONG(button, BN_CLICKED), SENT},
+                                      {box, WM_SHOWWINDOW, 0, 0, SENT},
+                                      {box, WM_KILLFOCUS, 0, 0, SENT},
+                                      {box, WM_DESTROY, 0, 0, SENT},
+                                  }));
+    EXPECT_EQ(Result(), 0);
+}
+
+TEST_F(AboutBoxTest, MissingTemplateCannotBeShown) {
+    EXPECT_EQ(DialogBox(about.module, MAKEINTRESOURCE(9999), host, nullptr), -1);
+    EXPECT_EQ(DialogBox(0, MAKEINTRESOURCE(IDD_ABOUT), host, nullptr), -1);
+    EXPECT_TRUE(IsWindowEnabled(host));
+}
+
 class HostFeaturesMessageTest : public AboutBoxTest {
   protected:
     void SetUp() override {
