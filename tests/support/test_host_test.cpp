@@ -116,3 +116,30 @@ TEST_F(TestHostTest, CancelsAtTheChosenCheckAndRecordsTheOrderOfCalls) {
     EXPECT_TRUE(host.events.empty());
     EXPECT_EQ(host.cancelChecks, 0);
 }
+
+TEST_F(TestHostTest, AWholeRunAtAmountZeroAssemblesTheSourceTileByTile) {
+    for (int16_t mode : {int16_t(0), int16_t(1), int16_t(2)}) {
+        TestHostSetup setup;
+        setup.top = 7;
+        setup.left = 11;
+        setup.bottom = 7 + 100;
+        setup.right = 11 + 300;
+        TestHost host(setup);
+        host.FillSourcePattern();
+        host.FillTarget(0xEE);
+        ASSERT_EQ(host.Call(SEL_PREPARE), RESULT_OK);
+        FARPTR inner = static_cast<ule32*>(FarResolve(host.block().settingsHandle.get(), 4))->get();
+        auto& settings = *static_cast<FilterSettings*>(FarResolve(inner, sizeof(FilterSettings)));
+        settings.amount.set(0);
+        settings.mode.set(mode);
+        ASSERT_EQ(host.RunWhole(), RESULT_OK);
+        EXPECT_EQ(host.continueTargets.size(), 6u);
+        int differing = 0;
+        for (int r = 0; r < 100; ++r)
+            for (int c = 0; c < 300; ++c)
+                for (int k = 0; k < 3; ++k)
+                    differing += host.TargetByte(r, c, k) != host.SourceByte(r, c, k);
+        EXPECT_EQ(differing, 0) << "mode " << mode;
+        pluginState = {};
+    }
+}
