@@ -4,7 +4,10 @@
 // check and the progress report, and drives the plug-in through ENTRYPOINT1.
 //
 // One TestHost may exist at a time (the far procedures find it through a module-wide
-// pointer). It does not reset pluginState; tests do that themselves.
+// pointer). It does not reset pluginState; tests do that themselves. Creating one makes
+// sure the plug-in's far scratch block for service cells exists, so that the allocations
+// a test makes fail (PlatformFailNthAllocation) are counted from the plug-in's steps alone.
+// The settings blocks the plug-in stores in the host's records are freed with the host.
 //
 // The fixture library also stands in for the system's MessageBox, LoadString and
 // DialogBox in the test executable (see TestSystemCalls): every call is recorded;
