@@ -60,6 +60,8 @@ struct DisplayInputEvent {
 uint8_t DisplayCharacterOfKey(uint16_t virtualKey, BOOL shift);
 
 // Takes the next input event that is due by the clock; FALSE when none is due now.
+// It does not move the virtual clock: a loop that only polls for messages must idle
+// with DisplayWaitForInput (or read the clock) for scripted input to come.
 BOOL DisplayNextInput(DisplayInputEvent* event);
 // Idles until input may be due: headless moves the clock to the next scripted event
 // (FALSE when the script is exhausted: no input will ever come); a window waits
@@ -88,7 +90,8 @@ void DisplaySetExhaustedHandler(DisplayExhaustedHandler handler); // null: none
 //   T key [Alt+][Shift+][Ctrl+]NAME   NAME: Return Escape Tab Left Right Up Down Home
 //                                     End BackSpace Delete Space, or one character
 //   T type TEXT                       the rest of the line, typed character by character
-//   T screenshot FILE                 taken by the display once every earlier event has
+//   T screenshot FILE                 FILE relative to the working directory; PNG
+//                                     taken by the display once every earlier event has
 //                                     been taken and the clock has reached T, when the
 //                                     program next idles or polls a key or button
 // A bad line fails with "FILE:LINE: reason" in `error`.
