@@ -14,13 +14,16 @@
 
 namespace {
 
+constexpr unsigned EXHAUSTIVE_THREADS = 4;
+
 // Runs body(value, stream, mismatches) for every value of [0, count), in chunks of 2^20
-// that the threads take in turn; each chunk has its own seeded operand stream, so the
-// operands do not depend on the number of threads.
+// that up to EXHAUSTIVE_THREADS threads take in turn (ctest reserves as many processors);
+// each chunk has its own seeded operand stream, so the operands do not depend on the
+// number of threads.
 template <typename Body>
 ::testing::AssertionResult Sweep(Body body, uint64_t count = uint64_t(1) << 32, uint64_t seed = 0) {
     constexpr uint64_t CHUNK = uint64_t(1) << 20;
-    unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+    unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, EXHAUSTIVE_THREADS);
     std::vector<Mismatches> results(threads);
     std::atomic<uint64_t> nextChunk{0};
     std::vector<std::thread> workers;
@@ -80,41 +83,50 @@ TEST(Exhaustive, RootOfEveryRadicandBelow2To32OnBothPaths) {
 }
 
 // The angle the reduction evaluates: octants of the true pi/4 plus the remainder of the
-// rounded one (see trig_test.cpp); against it every argument is within the polynomials'
-// bound. The two paths' results are compared through an order-free checksum.
+// rounded one (see trig_test.cpp).
 double ReducedAngle(uint32_t magnitude) {
     uint32_t octant = magnitude / QUARTER_PI_FIXED, rest = magnitude % QUARTER_PI_FIXED;
     return octant % 2 == 0 ? octant * (std::numbers::pi / 4) + rest / 65536.0
                            : (octant + 1) * (std::numbers::pi / 4) - (QUARTER_PI_FIXED - rest) / 65536.0;
 }
 
-TEST(Exhaustive, SineAndCosineOfEveryArgumentOnBothPaths) {
+// Both routines are, by their definition, a function of the octant o and the remainder r
+// alone. Every (o, r) value is checked against the true sine of its reduced angle; then
+// every argument must give the value of its own (o, r): together, every argument is within
+// the polynomials' bound, with octant and sign chosen correctly. The paths differ only in
+// the multiplications, whose operands depend on (o, r) alone, so the 16-bit path is
+// compared over every (o, r) and the full sweep runs on the 32-bit path.
+TEST(Exhaustive, SineAndCosineOfEveryArgument) {
     int16_t saved = CpuPath;
-    uint64_t checksum[2] = {0, 0};
-    for (int path = 0; path < 2; ++path) {
-        CpuPath = path == 0 ? CPU_PATH_32 : CPU_PATH_16;
-        std::atomic<uint64_t> sum{0};
-        EXPECT_TRUE(Sweep([&sum](uint64_t v, OperandStream&, Mismatches& m) {
-            int32_t x = static_cast<int32_t>(static_cast<uint32_t>(v));
-            uint32_t magnitude = x < 0 ? 0u - static_cast<uint32_t>(x) : static_cast<uint32_t>(x);
-            double angle = ReducedAngle(magnitude);
-            Frac sine = FRACSIN(x), cosine = FRACCOS(x);
-            double sineError =
-                std::fabs(std::ldexp(double(sine), -30) - (x < 0 ? -std::sin(angle) : std::sin(angle)));
-            double cosineError = std::fabs(std::ldexp(double(cosine), -30) - std::cos(angle));
-            m.Check(int(sineError <= 2e-6 && cosineError <= 2e-6), 1, HexOf(v));
-            if ((v & 0xFFF) == 0) // a sample keeps the checksum's atomic traffic small
-                sum += v * static_cast<uint32_t>(sine) + (v ^ static_cast<uint32_t>(cosine));
-        })) << (path == 0 ? "32-bit path" : "16-bit path");
-        checksum[path] = sum;
+    std::vector<Frac> octantValue(8 * QUARTER_PI_FIXED);
+    double worst = 0;
+    Mismatches paths;
+    for (uint32_t m = 0; m < 8 * QUARTER_PI_FIXED; ++m) {
+        CpuPath = CPU_PATH_16;
+        Frac sine16 = FRACSIN(static_cast<Fixed>(m)), cosine16 = FRACCOS(static_cast<Fixed>(m));
+        CpuPath = CPU_PATH_32;
+        octantValue[m] = FRACSIN(static_cast<Fixed>(m)); // o = q for a positive sine argument
+        paths.Check(sine16, octantValue[m], HexOf(m));
+        paths.Check(cosine16, FRACCOS(static_cast<Fixed>(m)), HexOf(m));
+        worst =
+            std::max(worst, std::fabs(std::ldexp(double(octantValue[m]), -30) - std::sin(ReducedAngle(m))));
     }
+    EXPECT_TRUE(paths.None()) << "16-bit against 32-bit path";
+    EXPECT_LE(worst, 2e-6);
+    EXPECT_TRUE(Sweep([&octantValue](uint64_t v, OperandStream&, Mismatches& m) {
+        int32_t x = static_cast<int32_t>(static_cast<uint32_t>(v));
+        uint32_t magnitude = x < 0 ? 0u - static_cast<uint32_t>(x) : static_cast<uint32_t>(x);
+        uint32_t q = magnitude / QUARTER_PI_FIXED, r = magnitude % QUARTER_PI_FIXED;
+        uint32_t sineOctant = (q + (x < 0 ? 4 : 0)) % 8, cosineOctant = (q + 2) % 8;
+        m.Check(FRACSIN(x), octantValue[sineOctant * QUARTER_PI_FIXED + r], HexOf(v));
+        m.Check(FRACCOS(x), octantValue[cosineOctant * QUARTER_PI_FIXED + r], HexOf(v));
+    }));
     CpuPath = saved;
-    EXPECT_EQ(checksum[0], checksum[1]);
 }
 
 // ---- Millions of random operands ---------------------------------------------------------
 
-constexpr uint64_t MILLIONS = 20'000'000;
+constexpr uint64_t MILLIONS = 100'000'000;
 
 TEST(Millions, MultiplicationAndDivisionOnBothPaths) {
     EXPECT_TRUE(Sweep(
