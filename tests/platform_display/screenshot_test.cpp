@@ -99,3 +99,14 @@ TEST_F(ScreenshotTest, ScriptedShotIsTakenInsideAPollingLoop) {
     EXPECT_EQ(Mismatches(path, 3), 0);
     std::remove(path.c_str());
 }
+
+TEST_F(ScreenshotTest, FailedScriptedShotIsReportedAndPlayGoesOn) {
+    Play("5 screenshot /nonexistent/dir/shot.png\n9 key Return\n");
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(DisplayWaitForInput());
+    std::string written = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(written.find("cannot write /nonexistent/dir/shot.png"), std::string::npos) << written;
+    DisplayInputEvent event;
+    ASSERT_TRUE(DisplayNextInput(&event));
+    EXPECT_EQ(event.virtualKey, VK_RETURN);
+}
