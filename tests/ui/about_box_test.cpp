@@ -175,6 +175,48 @@ TEST_F(AboutBoxTest, MissingTemplateCannotBeShown) {
     EXPECT_TRUE(IsWindowEnabled(host));
 }
 
+// The parameters dialog's template builds with the dialog manager: every control,
+// the "slider" found as "Slider", the markers hidden, the default button OK.
+std::vector<std::string> parameterItems;
+BOOL ParametersProbe(HWND dialog, UINT message, WPARAM, LPARAM) {
+    if (message != WM_INITDIALOG)
+        return FALSE;
+    for (int16_t id : {100, 210, 200, 201, 202, 1, 2, 204, 101}) {
+        HWND item = GetDlgItem(dialog, id);
+        char cls[16] = "";
+        GetClassName(item, cls, sizeof cls);
+        RECT r;
+        GetWindowRect(item, &r);
+        parameterItems.push_back(std::to_string(id) + " " + cls + " " + std::to_string(r.right - r.left) +
+                                 "x" + std::to_string(r.bottom - r.top) +
+                                 ((GetWindowLong(item, GWL_STYLE) & WS_VISIBLE) != 0 ? "" : " hidden"));
+    }
+    char caption[32];
+    GetWindowText(dialog, caption, sizeof caption);
+    parameterItems.push_back(caption);
+    parameterItems.push_back(std::to_string(LOWORD(SendMessage(dialog, DM_GETDEFID, 0, 0))));
+    EndDialog(dialog, 1);
+    return TRUE;
+}
+
+TEST_F(AboutBoxTest, ParametersTemplateBuildsWithItsControls) {
+    WNDCLASS c{};
+    c.lpfnWndProc = DefWindowProc;
+    c.hInstance = about.module;
+    c.lpszClassName = "Slider";
+    ASSERT_NE(RegisterClass(&c), 0);
+    parameterItems.clear();
+    EXPECT_EQ(DialogBox(about.module, MAKEINTRESOURCE(IDD_PARAMETERS), host, ParametersProbe), 1);
+    EXPECT_EQ(parameterItems,
+              (std::vector<std::string>{"100 edit 30x20", "210 Slider 120x13", "200 button 102x16",
+                                        "201 button 102x16", "202 button 102x16", "1 button 69x23",
+                                        "2 button 69x23", "204 static 135x146 hidden",
+                                        "101 static 135x146 hidden", "Domewarp", "1"}));
+    UnregisterClass("Slider", about.module);
+    EXPECT_EQ(DialogBox(about.module, MAKEINTRESOURCE(IDD_PARAMETERS), host, ParametersProbe), -1)
+        << "without the slider's class the dialog cannot be made";
+}
+
 class HostFeaturesMessageTest : public AboutBoxTest {
   protected:
     void SetUp() override {
