@@ -89,7 +89,6 @@ bool ReplaceSelection(HWND window, const std::string& insert) {
 }
 
 void TypeCharacter(HWND window, char c) {
-    Window& w = WindowOf(window);
     EditState& s = StateOf(window);
     if (c == 8) { // Backspace
         if (SelStart(s) == SelEnd(s)) {
@@ -103,7 +102,6 @@ void TypeCharacter(HWND window, char c) {
     }
     if ((unsigned char)c < 0x20 || c == 0x7F)
         return;
-    (void)w;
     if (ReplaceSelection(window, std::string(1, c)))
         Changed(window);
 }
