@@ -250,6 +250,26 @@ TEST_F(DialogTest, EnterOnAFocusedPushButtonPressesThatButton) {
     EXPECT_EQ(Run(), IDCANCEL);
 }
 
+TEST_F(DialogTest, TheDefaultButtonFollowsTheFocusAmongPushButtons) {
+    ScriptKey(VK_TAB); // "Normal"
+    ScriptKey(VK_TAB); // OK
+    ScriptKey(VK_TAB); // Cancel: now the default
+    ScriptKey(VK_TAB); // the field: OK again
+    MessageLog log;
+    Run();
+    std::vector<std::pair<int16_t, WPARAM>> styles;
+    for (const LoggedMessage& m : log.Messages())
+        if (m.message == BM_SETSTYLE)
+            styles.emplace_back(m.controlId, m.wParam);
+    // In control order: the one that loses it, the one that gains it.
+    EXPECT_EQ(styles, (std::vector<std::pair<int16_t, WPARAM>>{
+                          {IDOK, BS_PUSHBUTTON},
+                          {IDCANCEL, BS_DEFPUSHBUTTON}, // onto Cancel
+                          {IDOK, BS_DEFPUSHBUTTON},
+                          {IDCANCEL, BS_PUSHBUTTON}, // back to the field
+                      }));
+}
+
 TEST_F(DialogTest, EscapeIsCommandTwo) {
     ScriptKey(VK_ESCAPE);
     MessageLog log;
