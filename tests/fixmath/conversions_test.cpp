@@ -7,19 +7,8 @@
 
 namespace {
 
-struct UnaryCase {
-    uint32_t argument, expected;
-};
-
 class Conversions : public OnEachPath {};
 INSTANTIATE_ON_BOTH_PATHS(Conversions);
-
-template <typename Routine>
-void ExpectTable(const char* name, Routine routine, std::initializer_list<UnaryCase> table) {
-    for (const UnaryCase& c : table)
-        EXPECT_EQ(static_cast<uint32_t>(routine(static_cast<int32_t>(c.argument))), c.expected)
-            << name << "(" << Hex(c.argument) << ")";
-}
 
 TEST_P(Conversions, DocumentedCases) {
     ExpectTable("FIX2FRAC", FIX2FRAC,

@@ -7,58 +7,46 @@
 
 namespace {
 
-struct BinaryCase {
-    uint32_t a, b, expected;
-};
-
 class Divide : public OnEachPath {};
 INSTANTIATE_ON_BOTH_PATHS(Divide);
-
-template <typename Routine>
-void ExpectTable(const char* name, Routine routine, std::initializer_list<BinaryCase> table) {
-    for (const BinaryCase& c : table)
-        EXPECT_EQ(static_cast<uint32_t>(routine(static_cast<int32_t>(c.a), static_cast<int32_t>(c.b))),
-                  c.expected)
-            << name << "(" << Hex(c.a) << ", " << Hex(c.b) << ")";
-}
 
 Fixed Ratio(int32_t n, int32_t d) {
     return FIXRATIO(static_cast<int16_t>(n), static_cast<int16_t>(d));
 }
 
 TEST_P(Divide, DocumentedCases) {
-    ExpectTable("FIXDIV", FIXDIV,
-                {{0x00010000, 0x00030000, 0x00005555},
-                 {0xFFFF0000, 0x00030000, 0xFFFFAAAB},
-                 {1, 2, 0x00008000},
-                 {0x7FFFFFFF, 0x00008000, 0x7FFFFFFF},
-                 {0x7FFFFFFF, 0xFFFF8000, 0x80000000},
-                 {5, 0, 0x7FFFFFFF},
-                 {0xFFFFFFFB, 0, 0x80000000},
-                 {0, 0, 0x7FFFFFFF},
-                 {0, 0xFFFFFFFB, 0},
-                 {0x80000000, 0x00010000, 0x80000000},
-                 {0x80000000, 0xFFFF0000, 0x7FFFFFFF},
-                 {0x00010000, 0x80000000, 0xFFFFFFFE}});
-    ExpectTable("FRACDIV", FRACDIV,
-                {{0x20000000, 0x40000000, 0x20000000},
-                 {0x40000000, 0x40000000, 0x40000000},
-                 {0x40000000, 0x20000000, 0x7FFFFFFF},
-                 {0xC0000000, 0x20000000, 0x80000000},
-                 {1, 3, 0x15555555},
-                 {0, 0, 0x7FFFFFFF},
-                 {0xFFFFFFFF, 0, 0x80000000}});
-    ExpectTable("FIXRATIO", Ratio,
-                {{1, 3, 0x00005555},
-                 {0xFFFFFFFF, 3, 0xFFFFAAAB},
-                 {32767, 1, 0x7FFF0000},
-                 {0xFFFF8000, 1, 0x80000000},
-                 {1, 0xFFFF8000, 0xFFFFFFFE},
-                 {0xFFFF8000, 32767, 0xFFFEFFFE},
-                 {7, 0, 0x7FFFFFFF},
-                 {0xFFFFFFF9, 0, 0x80000000},
-                 {0, 0, 0x7FFFFFFF},
-                 {0xFFFF8000, 0xFFFFFFFF, 0x7FFFFFFF}}); // +32768.0 has no Fixed value
+    ExpectPairTable("FIXDIV", FIXDIV,
+                    {{0x00010000, 0x00030000, 0x00005555},
+                     {0xFFFF0000, 0x00030000, 0xFFFFAAAB},
+                     {1, 2, 0x00008000},
+                     {0x7FFFFFFF, 0x00008000, 0x7FFFFFFF},
+                     {0x7FFFFFFF, 0xFFFF8000, 0x80000000},
+                     {5, 0, 0x7FFFFFFF},
+                     {0xFFFFFFFB, 0, 0x80000000},
+                     {0, 0, 0x7FFFFFFF},
+                     {0, 0xFFFFFFFB, 0},
+                     {0x80000000, 0x00010000, 0x80000000},
+                     {0x80000000, 0xFFFF0000, 0x7FFFFFFF},
+                     {0x00010000, 0x80000000, 0xFFFFFFFE}});
+    ExpectPairTable("FRACDIV", FRACDIV,
+                    {{0x20000000, 0x40000000, 0x20000000},
+                     {0x40000000, 0x40000000, 0x40000000},
+                     {0x40000000, 0x20000000, 0x7FFFFFFF},
+                     {0xC0000000, 0x20000000, 0x80000000},
+                     {1, 3, 0x15555555},
+                     {0, 0, 0x7FFFFFFF},
+                     {0xFFFFFFFF, 0, 0x80000000}});
+    ExpectPairTable("FIXRATIO", Ratio,
+                    {{1, 3, 0x00005555},
+                     {0xFFFFFFFF, 3, 0xFFFFAAAB},
+                     {32767, 1, 0x7FFF0000},
+                     {0xFFFF8000, 1, 0x80000000},
+                     {1, 0xFFFF8000, 0xFFFFFFFE},
+                     {0xFFFF8000, 32767, 0xFFFEFFFE},
+                     {7, 0, 0x7FFFFFFF},
+                     {0xFFFFFFF9, 0, 0x80000000},
+                     {0, 0, 0x7FFFFFFF},
+                     {0xFFFF8000, 0xFFFFFFFF, 0x7FFFFFFF}}); // +32768.0 has no Fixed value
 }
 
 // Divisors of 65536 and more take the two-word long division on the 16-bit path; the

@@ -7,40 +7,28 @@
 
 namespace {
 
-struct BinaryCase {
-    uint32_t a, b, expected;
-};
-
 class Multiply : public OnEachPath {};
 INSTANTIATE_ON_BOTH_PATHS(Multiply);
 
-template <typename Routine>
-void ExpectTable(const char* name, Routine routine, std::initializer_list<BinaryCase> table) {
-    for (const BinaryCase& c : table)
-        EXPECT_EQ(static_cast<uint32_t>(routine(static_cast<int32_t>(c.a), static_cast<int32_t>(c.b))),
-                  c.expected)
-            << name << "(" << Hex(c.a) << ", " << Hex(c.b) << ")";
-}
-
 TEST_P(Multiply, DocumentedCases) {
-    ExpectTable("FIXMUL", FIXMUL,
-                {{0x00010000, 0x00010000, 0x00010000},
-                 {0xFFFF0000, 0xFFFF0000, 0x00010000},
-                 {0xFFFF0000, 0x00008000, 0xFFFF8000},
-                 {0x00018000, 0xFFFF8000, 0xFFFF4000},
-                 {3, 0x00008000, 1},
-                 {0xFFFFFFFD, 0x00008000, 0xFFFFFFFF},
-                 {0xFFFFFFFF, 1, 0},
-                 {0x80000000, 0x00010000, 0x80000000},
-                 {0x7FFFFFFF, 0x00020000, 0x7FFFFFFE},
-                 {0x80000000, 0x80000000, 0}});
-    ExpectTable("FRACMUL", FRACMUL,
-                {{0x40000000, 0x40000000, 0x40000000},
-                 {0x40000000, 0xC0000000, 0xC0000000},
-                 {0x20000000, 0x20000000, 0x10000000},
-                 {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFC},
-                 {0x80000000, 0x80000000, 0},
-                 {0xFFFFFFFD, 0x20000000, 0xFFFFFFFF}});
+    ExpectPairTable("FIXMUL", FIXMUL,
+                    {{0x00010000, 0x00010000, 0x00010000},
+                     {0xFFFF0000, 0xFFFF0000, 0x00010000},
+                     {0xFFFF0000, 0x00008000, 0xFFFF8000},
+                     {0x00018000, 0xFFFF8000, 0xFFFF4000},
+                     {3, 0x00008000, 1},
+                     {0xFFFFFFFD, 0x00008000, 0xFFFFFFFF},
+                     {0xFFFFFFFF, 1, 0},
+                     {0x80000000, 0x00010000, 0x80000000},
+                     {0x7FFFFFFF, 0x00020000, 0x7FFFFFFE},
+                     {0x80000000, 0x80000000, 0}});
+    ExpectPairTable("FRACMUL", FRACMUL,
+                    {{0x40000000, 0x40000000, 0x40000000},
+                     {0x40000000, 0xC0000000, 0xC0000000},
+                     {0x20000000, 0x20000000, 0x10000000},
+                     {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFC},
+                     {0x80000000, 0x80000000, 0},
+                     {0xFFFFFFFD, 0x20000000, 0xFFFFFFFF}});
     EXPECT_EQ(static_cast<uint32_t>(SHORTMUL(-32768, 32767)), 0xC0008000u);
     EXPECT_EQ(SHORTMUL(-32768, -32768), 0x40000000);
     EXPECT_EQ(SHORTMUL(-3, 7), -21);
@@ -51,11 +39,11 @@ TEST_P(Multiply, DocumentedCases) {
 // overflowing product agrees.
 TEST_P(Multiply, OverflowCornerWhereThePathsDiffer) {
     uint32_t corner = SixteenBitPath() ? 0u : 0x80000000u;
-    ExpectTable("FIXMUL", FIXMUL,
-                {{0x40000000, 0xFFFC0000, corner},       // 16384.0 x -4.0 = -65536.0
-                 {0x80000000, 0x00020000, corner},       // -32768.0 x 2.0
-                 {0x40000000, 0x00040000, 0},            // positive: 0 on both
-                 {0x80000000, 0x00020001, 0xFFFF8000}}); // -65536.5: low bits survive
+    ExpectPairTable("FIXMUL", FIXMUL,
+                    {{0x40000000, 0xFFFC0000, corner},       // 16384.0 x -4.0 = -65536.0
+                     {0x80000000, 0x00020000, corner},       // -32768.0 x 2.0
+                     {0x40000000, 0x00040000, 0},            // positive: 0 on both
+                     {0x80000000, 0x00020001, 0xFFFF8000}}); // -65536.5: low bits survive
     EXPECT_EQ(static_cast<uint32_t>(MulScaled32(0x80000000, 0x00020000, 16)), 0x80000000u);
     EXPECT_EQ(MulScaled16(0x80000000, 0x00020000, 16), 0);
 }

@@ -1,5 +1,6 @@
-// Runs each test once per instruction path by setting the library's path flag, and
-// collects differential mismatches into one bounded report.
+// Runs each test once per instruction path by setting the library's path flag, checks
+// tables of documented cases, and collects differential mismatches into one bounded
+// report.
 #pragma once
 #include "fixmath/fixmath_internal.h"
 #include <cstdint>
@@ -32,6 +33,29 @@ inline std::string Hex(uint64_t value) {
     char text[24];
     std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
     return text;
+}
+
+// Documented cases as tables of raw 32-bit values: routine(argument...) == expected.
+struct UnaryCase {
+    uint32_t argument, expected;
+};
+struct BinaryCase {
+    uint32_t a, b, expected;
+};
+
+template <typename Routine>
+void ExpectTable(const char* name, Routine routine, std::initializer_list<UnaryCase> table) {
+    for (const UnaryCase& c : table)
+        EXPECT_EQ(static_cast<uint32_t>(routine(static_cast<int32_t>(c.argument))), c.expected)
+            << name << "(" << Hex(c.argument) << ")";
+}
+
+template <typename Routine>
+void ExpectPairTable(const char* name, Routine routine, std::initializer_list<BinaryCase> table) {
+    for (const BinaryCase& c : table)
+        EXPECT_EQ(static_cast<uint32_t>(routine(static_cast<int32_t>(c.a), static_cast<int32_t>(c.b))),
+                  c.expected)
+            << name << "(" << Hex(c.a) << ", " << Hex(c.b) << ")";
 }
 
 // Counts mismatches and keeps the first few, described only when they happen.
