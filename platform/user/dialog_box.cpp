@@ -11,7 +11,7 @@ namespace user {
 namespace {
 
 constexpr DWORD WS_EX_DLGMODALFRAME = 0x0001;
-constexpr int16_t DIALOG_CLASS_RESULT_FAILED = -1;
+constexpr int16_t DIALOG_LEFT_OPEN = -1; // also the answer when a dialog cannot be made
 
 // Handed to the dialog window as it is created, before its first message.
 DialogState* pendingState = nullptr;
@@ -23,20 +23,6 @@ DialogState* DialogStateOf(HWND window) {
     if (w == nullptr || !w->state)
         return nullptr;
     return dynamic_cast<DialogState*>(w->state.get());
-}
-
-bool IsDialogWindow(HWND window) {
-    return DialogStateOf(window) != nullptr;
-}
-
-HWND DialogOfControl(HWND window) {
-    for (HWND w = window; w != 0; w = GetParent(w)) {
-        if (IsDialogWindow(w))
-            return w;
-        if ((WindowOf(w).style & WS_CHILD) == 0)
-            return 0;
-    }
-    return 0;
 }
 
 HWND CreateDialogFromTemplate(HINSTANCE instance, const ::DialogTemplate& t, HWND owner, DLGPROC proc,
@@ -155,8 +141,7 @@ int16_t RunModalDialog(HWND dialog, HWND owner) {
         }
     }
     state = DialogStateOf(dialog);
-    int16_t result =
-        (state != nullptr && state->ended && !leftOpen) ? state->result : DIALOG_CLASS_RESULT_FAILED;
+    int16_t result = (state != nullptr && state->ended && !leftOpen) ? state->result : DIALOG_LEFT_OPEN;
     if (disabledOwner && IsWindow(ownerTop))
         EnableWindow(ownerTop, TRUE);
     if (IsWindow(dialog)) {

@@ -221,10 +221,6 @@ void PaintFrame(Window& w) {
     ReleaseDC(w.handle, dc);
 }
 
-void MarkScreenDirty() {
-    screenDirty = true;
-}
-
 void PresentIfDirty() {
     if (!screenDirty)
         return;

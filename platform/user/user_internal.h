@@ -104,7 +104,6 @@ void FillWithSysColor(HDC dc, const RECT& rect, int16_t colorIndex);
 void FillWithBrush(HDC dc, const RECT& rect, HBRUSH brushOrColorIndex);
 void PaintFrame(Window& window);
 void PresentIfDirty();
-void MarkScreenDirty();
 
 // Dialog units: the "Helv" 8-point dialog font has 6 x 13 pixel base units.
 constexpr int16_t DIALOG_BASE_X = 6;
@@ -116,9 +115,7 @@ int16_t DialogUnitsToPixelsY(int16_t units);
 bool SameName(const std::string& a, const char* b);
 
 // Dialog internals.
-bool IsDialogWindow(HWND window);
 void SetDialogFocus(HWND dialog, HWND control); // focus and, for edits, select all
-HWND DialogOfControl(HWND window);              // the dialog a control belongs to, or 0
 
 // The parent of a control, told WM_COMMAND(id, MAKELONG(control, code)).
 void NotifyParent(HWND control, WORD code);
