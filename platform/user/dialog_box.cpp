@@ -104,11 +104,10 @@ HWND CreateDialogShell(HINSTANCE instance, const char* className, DWORD style, D
     return dialog;
 }
 
-int16_t RunModalDialog(HWND dialog, HWND owner) {
+int16_t RunModalDialog(HWND dialog, HWND owner, HWND focusBefore) {
     HWND ownerTop = owner;
     while (ownerTop != 0 && (WindowOf(ownerTop).style & WS_CHILD) != 0)
         ownerTop = WindowOf(ownerTop).parent;
-    HWND focusBefore = GetFocus();
     bool disabledOwner = ownerTop != 0 && IsWindowEnabled(ownerTop);
     if (disabledOwner)
         EnableWindow(ownerTop, FALSE);
@@ -167,10 +166,11 @@ extern "C" int16_t DialogBoxIndirectParam(HINSTANCE instance, const BYTE* templa
         return -1;
     if (owner != 0 && !IsWindow(owner))
         return -1;
+    HWND focusBefore = GetFocus();
     HWND dialog = CreateDialogFromTemplate(instance, parsed, owner, dialogProc, initParam);
     if (dialog == 0)
         return -1;
-    return RunModalDialog(dialog, owner);
+    return RunModalDialog(dialog, owner, focusBefore);
 }
 
 extern "C" int16_t DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc,

@@ -24,7 +24,8 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const ::DialogTemplate& dialog
 HWND CreateDialogShell(HINSTANCE instance, const char* className, DWORD style, DWORD exStyle,
                        const char* caption, const RECT& windowRect, HWND owner, DLGPROC proc);
 // Shows the dialog and runs the modal loop with the owner disabled; answers the
-// EndDialog value, -1 when the input ran out with the dialog still open.
-int16_t RunModalDialog(HWND dialog, HWND owner);
+// EndDialog value, -1 when the input ran out with the dialog still open. The focus
+// goes back to `focusBefore` (the owner when that is gone).
+int16_t RunModalDialog(HWND dialog, HWND owner, HWND focusBefore);
 
 } // namespace user

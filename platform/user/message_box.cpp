@@ -74,6 +74,7 @@ extern "C" int16_t MessageBox(HWND owner, const char* text, const char* caption,
     int16_t x = (int16_t)std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
     int16_t y = (int16_t)std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
     RECT frame{x, y, (int16_t)(x + width), (int16_t)(y + height)};
+    HWND focusBefore = GetFocus();
     HWND dialog =
         CreateDialogShell(0, "#32770", style, WS_EX_DLGMODALFRAME, caption, frame, owner, MessageBoxProc);
     if (dialog == 0)
@@ -88,6 +89,6 @@ extern "C" int16_t MessageBox(HWND owner, const char* text, const char* caption,
                            dialog, IDOK, 0, nullptr);
     SetDialogFocus(dialog, ok);
     MessageBeep(type & MB_ICONMASK);
-    int16_t result = RunModalDialog(dialog, owner);
+    int16_t result = RunModalDialog(dialog, owner, focusBefore);
     return result < 0 ? 0 : result;
 }

@@ -148,6 +148,18 @@ TEST_F(DialogTest, OwnerIsDisabledWhileTheDialogRuns) {
     EXPECT_EQ(PlatformWindowCount(), before) << "the dialog and its controls are gone";
 }
 
+TEST_F(DialogTest, TheFocusGoesBackWhereItWas) {
+    HWND field =
+        CreateWindow("edit", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, owner, 5, TEST_INSTANCE, nullptr);
+    SetFocus(field);
+    ScriptKey(VK_RETURN);
+    EXPECT_EQ(Run(), IDOK);
+    EXPECT_EQ(GetFocus(), field);
+    ScriptKey(VK_RETURN);
+    EXPECT_EQ(MessageBox(owner, "Text", "Caption", MB_OK), IDOK);
+    EXPECT_EQ(GetFocus(), field);
+}
+
 TEST_F(DialogTest, InitDialogComesAfterTheControlsWithTheFirstTabStop) {
     WPARAM firstTab = 0;
     handler = [&](HWND, UINT m, WPARAM wp, LPARAM) -> BOOL {
