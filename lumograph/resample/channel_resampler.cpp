@@ -2,6 +2,7 @@
 #include "lumograph/resample/fixed_position.h"
 #include "lumograph/resample/interpolation.h"
 #include <cstring>
+#include <immintrin.h>
 
 namespace {
 // Integer and fractional part (of 256) of a clamped position on an axis of first..last;
@@ -136,6 +137,59 @@ void BlendAllChannels(const std::vector<ptrdiff_t>& offsets, const std::vector<u
     }
 }
 
+// The same blend, four channels at a time in 32-bit lanes; the same results bit for bit.
+template <int Channels> __attribute__((target("sse4.1"))) inline __m128i LoadPixel(const uint8_t* p) {
+    // Assembled in a register: a partial copy through memory would stall the load.
+    uint32_t bytes;
+    if constexpr (Channels == 4) {
+        std::memcpy(&bytes, p, 4);
+    } else {
+        uint16_t low;
+        std::memcpy(&low, p, 2); // no byte past the pixel is read
+        bytes = low | static_cast<uint32_t>(p[2]) << 16;
+    }
+    return _mm_cvtepu8_epi32(_mm_cvtsi32_si128(static_cast<int>(bytes)));
+}
+
+template <int Channels>
+__attribute__((target("sse4.1"))) void
+BlendAllChannelsSse41(const std::vector<ptrdiff_t>& offsets, const std::vector<uint32_t>& weights,
+                      ptrdiff_t right, ptrdiff_t down, int32_t rows, int32_t columns,
+                      const SourcePlane& source, const TargetPlane& target, uint8_t* kept) {
+    const ptrdiff_t* offset = offsets.data();
+    const uint32_t* weight = weights.data();
+    const __m128i half = _mm_set1_epi32(32768);
+    for (int32_t r = 0; r < rows; ++r) {
+        uint8_t* out = target.base + r * target.rowStep;
+        for (int32_t c = 0; c < columns; ++c, out += target.columnStep, kept += Channels) {
+            const uint8_t* p = source.base + *offset++;
+            uint32_t w = *weight++;
+            __m128i fx = _mm_set1_epi32(static_cast<int>(w & 0xFFFF));
+            __m128i fy = _mm_set1_epi32(static_cast<int>(w >> 16));
+            __m128i a = LoadPixel<Channels>(p), b = LoadPixel<Channels>(p + right);
+            __m128i cc = LoadPixel<Channels>(p + down), d = LoadPixel<Channels>(p + down + right);
+            __m128i upper = _mm_add_epi32(_mm_slli_epi32(a, 8), _mm_mullo_epi32(_mm_sub_epi32(b, a), fx));
+            __m128i lower = _mm_add_epi32(_mm_slli_epi32(cc, 8), _mm_mullo_epi32(_mm_sub_epi32(d, cc), fx));
+            __m128i value =
+                _mm_add_epi32(_mm_slli_epi32(upper, 8), _mm_mullo_epi32(_mm_sub_epi32(lower, upper), fy));
+            value = _mm_srli_epi32(_mm_add_epi32(value, half), 16);
+            __m128i packed = _mm_packus_epi16(_mm_packus_epi32(value, value), value);
+            uint32_t bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
+            kept[0] = static_cast<uint8_t>(bytes);
+            kept[1] = static_cast<uint8_t>(bytes >> 8);
+            kept[2] = static_cast<uint8_t>(bytes >> 16);
+            if constexpr (Channels == 4)
+                kept[3] = static_cast<uint8_t>(bytes >> 24);
+            *out = kept[0];
+        }
+    }
+}
+
+bool HaveSse41() {
+    static const bool have = __builtin_cpu_supports("sse4.1");
+    return have;
+}
+
 void WriteKept(const uint8_t* kept, int32_t channels, int32_t rows, int32_t columns,
                const TargetPlane& target) {
     for (int32_t r = 0; r < rows; ++r) {
@@ -176,7 +230,14 @@ void ChannelResampler::Resample2D(const uint8_t* positions, int32_t rows, int32_
     ptrdiff_t channels = source.columnStep;
     if (wholePixels && channels >= 2 && channels <= 4) {
         kept.resize(offsets.size() * static_cast<size_t>(channels));
-        if (channels == 2)
+        if (!nearest && channels >= 3 && HaveSse41()) {
+            if (channels == 3)
+                BlendAllChannelsSse41<3>(offsets, weights, nextColumn, nextRow, rows, columns, source, target,
+                                         kept.data());
+            else
+                BlendAllChannelsSse41<4>(offsets, weights, nextColumn, nextRow, rows, columns, source, target,
+                                         kept.data());
+        } else if (channels == 2)
             BlendAllChannels<2>(offsets, weights, nextColumn, nextRow, nearest, rows, columns, source, target,
                                 kept.data());
         else if (channels == 3)
