@@ -19,6 +19,10 @@
 
 namespace {
 
+template <typename T> T* Native(FARPTR p) {
+    return static_cast<T*>(FarToNative(p, sizeof(T)));
+}
+
 class AboutBoxTest : public UserTest {
   protected:
     AboutHost about;
@@ -167,6 +171,21 @@ TEST_F(AboutBoxTest, MessagesOfTheBoxFromOpeningToEnter) {
                                       {box, WM_DESTROY, 0, 0, SENT},
                                   }));
     EXPECT_EQ(Result(), 0);
+}
+
+TEST_F(AboutBoxTest, WithoutAHostWindowTheBoxCentresOnTheScreen) {
+    Native<AboutRecord>(about.about)->hostWindowInfo.set(0);
+    RECT box{};
+    bool hostEnabled = false;
+    ScriptOnExhausted([&] {
+        GetWindowRect(TopWindow(), &box);
+        hostEnabled = IsWindowEnabled(host);
+    });
+    RunAbout();
+    EXPECT_EQ(box.left, (640 - BOX_W) / 2);
+    EXPECT_EQ(box.top, (480 - BOX_H) / 2);
+    EXPECT_EQ(box.right - box.left, BOX_W);
+    EXPECT_TRUE(hostEnabled) << "the box has no owner to disable";
 }
 
 TEST_F(AboutBoxTest, MissingTemplateCannotBeShown) {
