@@ -33,9 +33,21 @@ int RunApply(const ApplyRequest& request) {
     Outcome<ApplyJob> job = PrepareApplyJob(request);
     if (!job.ok())
         return ReportFailure(job.failure());
+    if (request.dialog) {
+        Status display = SetUpDisplay(request.display);
+        if (!display.ok())
+            return ReportFailure(display.failure());
+    }
     CancelOnInterrupt cancelOnInterrupt;
-    if (request.jobs <= 1 || job.value().inputs.size() <= 1)
-        return RunInOneProcess(job.value());
+    if (request.jobs <= 1 || job.value().inputs.size() <= 1) {
+        int status = RunInOneProcess(job.value());
+        if (request.dialog) {
+            Status shot = TakeRequestedScreenshot();
+            if (!shot.ok())
+                return ReportFailure(shot.failure());
+        }
+        return status;
+    }
     int workers = std::min<int>(request.jobs, static_cast<int>(job.value().inputs.size()));
     std::unique_ptr<ApplyWorker> worker;
     auto setUp = [&]() {

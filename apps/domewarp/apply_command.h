@@ -2,6 +2,7 @@
 // plug-in instance (so its settings handle is reused), or with -j N in N worker
 // processes, each with its own plug-in.
 #pragma once
+#include "apps/domewarp/display_options.h"
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ struct ApplyRequest {
     bool force = false;
     std::string pluginPath;
     int jobs = 1;
+    bool dialog = false; // the plug-in's parameters dialog before the first input
+    DisplayRequest display;
 };
 
 // Answers the exit status; failures are reported on standard error as they happen.

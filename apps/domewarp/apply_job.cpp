@@ -107,6 +107,9 @@ Outcome<ApplyJob> PrepareApplyJob(const ApplyRequest& request) {
     job.run.ignoreMask = request.ignoreMask;
     job.maskPath = request.mask;
     job.pluginPath = request.pluginPath.empty() ? DefaultPluginPath() : request.pluginPath;
+    job.dialog = request.dialog;
+    if (request.dialog && request.jobs > 1)
+        return Failure(FailureKind::USAGE, "--dialog needs one process; leave out -j");
     Status named = NameOutputs(request, job);
     if (!named.ok())
         return named.failure();
@@ -120,6 +123,10 @@ Outcome<std::unique_ptr<ApplyWorker>> ApplyWorker::Start(const ApplyJob& job) {
         return host.failure();
     worker->host = std::move(host.value());
     worker->host->services().SetInterpolation(job.interpolation);
+    if (job.dialog) {
+        worker->window = std::make_unique<HostMainWindow>();
+        worker->host->SetParentWindow(worker->window->handle());
+    }
     if (!job.maskPath.empty()) {
         std::vector<std::string> notes;
         DecodeContext context;
@@ -155,6 +162,9 @@ Status ApplyWorker::Process(size_t index) {
     FilterRunOptions run = job.run;
     run.inputName = DisplayName(input);
     run.mask = mask ? &*mask : nullptr;
+    // The dialog sets the settings once; later inputs keep them, as the editor does.
+    run.requestParameters = job.dialog && !dialogShown;
+    dialogShown = dialogShown || job.dialog;
     if (CancelRequested())
         return Failure(FailureKind::INTERRUPTED, run.inputName + ": cancelled");
     Outcome<Image> filtered = host->Apply(image.value(), run);

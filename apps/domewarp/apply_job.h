@@ -3,6 +3,7 @@
 #pragma once
 #include "apps/domewarp/apply_command.h"
 #include "lumograph/host/filter_host.h"
+#include "lumograph/host/host_main_window.h"
 #include "lumograph/image/image_file.h"
 #include <optional>
 
@@ -14,6 +15,7 @@ struct ApplyJob {
     int16_t interpolation = INTERP_BILINEAR;
     SaveOptions save;
     std::string pluginPath;
+    bool dialog = false;
 };
 
 Outcome<ApplyJob> PrepareApplyJob(const ApplyRequest& request);
@@ -29,5 +31,7 @@ class ApplyWorker {
     explicit ApplyWorker(const ApplyJob& applyJob) : job(applyJob) {}
     const ApplyJob& job;
     std::unique_ptr<FilterHost> host;
+    std::unique_ptr<HostMainWindow> window;
     std::optional<Image> mask;
+    bool dialogShown = false;
 };

@@ -1,10 +1,12 @@
 #include "apps/domewarp/demo_command.h"
+#include "apps/domewarp/display_options.h"
 #include "apps/domewarp/exit_status.h"
 #include "apps/domewarp/plugin_location.h"
 #include "apps/domewarp/report.h"
 #include "lumograph/host/cancel_signal.h"
 #include "lumograph/host/far_pixel_storage.h"
 #include "lumograph/host/filter_host.h"
+#include "lumograph/host/host_main_window.h"
 #include "lumograph/host/plugin_catalog.h"
 #include "lumograph/image/image_file.h"
 #include "lumograph/image/test_card.h"
@@ -57,5 +59,24 @@ int RunPlugins(const std::string& folder) {
     for (const PluginListing& plugin : found.value())
         std::printf("%s\t%s\t%s\t%s (%s)\n", plugin.path.c_str(), plugin.category.c_str(),
                     plugin.menuText.c_str(), plugin.moduleName.c_str(), plugin.description.c_str());
+    return EXIT_OK;
+}
+
+int RunAbout(const std::string& pluginPath, const DisplayRequest& display) {
+    Status screen = SetUpDisplay(display);
+    if (!screen.ok())
+        return ReportFailure(screen.failure());
+    Outcome<std::unique_ptr<FilterHost>> host =
+        FilterHost::Open(pluginPath.empty() ? DefaultPluginPath() : pluginPath);
+    if (!host.ok())
+        return ReportFailure(host.failure());
+    HostMainWindow window;
+    host.value()->SetParentWindow(window.handle());
+    Status about = host.value()->About();
+    if (!about.ok())
+        return ReportFailure(about.failure());
+    Status shot = TakeRequestedScreenshot();
+    if (!shot.ok())
+        return ReportFailure(shot.failure());
     return EXIT_OK;
 }

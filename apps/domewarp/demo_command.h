@@ -5,5 +5,9 @@
 
 int RunDemo(const std::string& output, const std::string& before, const std::string& pluginPath);
 
+// `domewarp about`: the plug-in's about box over the host's main window.
+struct DisplayRequest;
+int RunAbout(const std::string& pluginPath, const DisplayRequest& display);
+
 // `domewarp plugins [DIR]`: lists the filters found in a folder.
 int RunPlugins(const std::string& folder);

@@ -6,6 +6,15 @@
 #include <cstdio>
 
 namespace {
+void AddDisplayOptions(CLI::App& command, DisplayRequest& display) {
+    command.add_option("--display", display.display,
+                       "Where dialogs appear: auto (default), window or headless");
+    command.add_option("--input-script", display.inputScript,
+                       "Play this input script through the dialogs (headless)");
+    command.add_option("--screenshot", display.screenshot,
+                       "Write the screen as PNG when done or when the script ends");
+}
+
 void AddApply(CLI::App& app, ApplyRequest& request) {
     CLI::App* apply =
         app.add_subcommand("apply", "Filter image files (PNG, JPEG, PGM, PPM, PAM; - for standard input)");
@@ -28,6 +37,8 @@ void AddApply(CLI::App& app, ApplyRequest& request) {
     apply->add_flag("--force", request.force, "Allow an output to replace one of the inputs");
     apply->add_option("-j,--jobs", request.jobs, "Worker processes for many inputs (default 1)")
         ->check(CLI::Range(1, 1024));
+    apply->add_flag("--dialog", request.dialog, "Show the plug-in's parameters dialog before filtering");
+    AddDisplayOptions(*apply, request.display);
 }
 } // namespace
 
@@ -42,6 +53,11 @@ int main(int argc, char** argv) {
     demo->add_option("output", demoOutput, "Where to write it (default domewarp-demo.png)");
     demo->add_option("--before", demoBefore, "Also write the unfiltered test card here");
     demo->add_option("--plugin", demoPlugin, "Plug-in module");
+    std::string aboutPlugin;
+    DisplayRequest aboutDisplay;
+    CLI::App* about = app.add_subcommand("about", "Show the plug-in's about box");
+    about->add_option("--plugin", aboutPlugin, "Plug-in module");
+    AddDisplayOptions(*about, aboutDisplay);
     std::string pluginFolder;
     CLI::App* plugins = app.add_subcommand("plugins", "List the filters found in a folder");
     plugins->add_option("folder", pluginFolder, "Folder to scan (default: the command's plug-in folder)");
@@ -55,5 +71,7 @@ int main(int argc, char** argv) {
         return RunApply(apply);
     if (app.got_subcommand("demo"))
         return RunDemo(demoOutput, demoBefore, demoPlugin);
+    if (app.got_subcommand("about"))
+        return RunAbout(aboutPlugin, aboutDisplay);
     return RunPlugins(pluginFolder);
 }

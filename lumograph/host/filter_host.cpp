@@ -113,6 +113,32 @@ std::optional<StoredSettings> FilterHost::storedSettings() const {
     return StoredSettings{settings->amount.get(), settings->mode.get()};
 }
 
+void FilterHost::SetParentWindow(HWND window) {
+    windowInfo->As<HostWindowInfo>().parentWindow.set(window);
+}
+
+Status FilterHost::About() {
+    std::unique_ptr<FarBlock> record = FarBlock::Allocate(PARAM_BLOCK_BYTES, true);
+    if (!record)
+        return Failure(FailureKind::NO_MEMORY, name + ": cannot allocate the about record");
+    AboutRecord& about = record->As<AboutRecord>();
+    about.hostWindowInfo.set(windowInfo->address());
+    about.settingsHandle.set(handle);
+    FilterHost* previous = activeHost;
+    activeHost = this;
+    auto& result = *reinterpret_cast<le16*>(cells->data() + RESULT_CELL_OFFSET);
+    result.set(RESULT_NOT_WRITTEN);
+    serviceProvider.BeginPluginCall();
+    entryPoint(SEL_ABOUT, record->address(), cells->address() + DATA_CELL_OFFSET,
+               cells->address() + RESULT_CELL_OFFSET);
+    handle = about.settingsHandle.get();
+    activeHost = previous;
+    if (result.get() != RESULT_OK)
+        return Failure(FailureKind::PLUGIN_FAILED, name + ": the plug-in ended the about call with result " +
+                                                       std::to_string(result.get()));
+    return Status::Ok();
+}
+
 uint8_t FilterHost::OnCancelCheck() {
     return CancelRequested() ? 1 : 0;
 }

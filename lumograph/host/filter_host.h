@@ -58,6 +58,10 @@ class FilterHost {
     FilterHost& operator=(const FilterHost&) = delete;
 
     ServiceProvider& services() { return serviceProvider; }
+    // The window that owns the plug-in's dialogs and message boxes (0: none).
+    void SetParentWindow(HWND window);
+    // The about call: the plug-in shows its about box, owned by the parent window.
+    Status About();
     void SetWorkingMemoryLimit(int32_t bytes) { workingMemoryLimit = bytes; }
 
     // Filters `source` and answers the new image; the source is not changed. The source

@@ -127,6 +127,11 @@ Status FilterRun::Step(int16_t selector, const char* stepName) {
         return Fail(FailureKind::PLUGIN_FAILED, "refused: " + host.serviceProvider.refusal());
     if (result == RESULT_CANCELLED && CancelRequested())
         return Fail(FailureKind::INTERRUPTED, "cancelled");
+    // The first continue after a parameters call runs the dialog: result 1 is its Cancel.
+    if (result == RESULT_CANCELLED && selector == SEL_CONTINUE && dialogPending)
+        return Fail(FailureKind::INTERRUPTED, "cancelled in the plug-in's dialog");
+    if (selector == SEL_CONTINUE)
+        dialogPending = false;
     if (result == ERR_NO_MEMORY)
         return Fail(FailureKind::NO_MEMORY, std::string("the plug-in ran out of memory at ") + stepName);
     if (result != RESULT_OK)
@@ -254,6 +259,7 @@ Outcome<Image> FilterRun::Execute() {
         return placed.failure();
     LayRecord();
     host.serviceProvider.ClearRefusal();
+    dialogPending = options.requestParameters;
     if (options.requestParameters) {
         Status parameters = Step(SEL_PARAMETERS, "the parameters step");
         if (!parameters.ok())

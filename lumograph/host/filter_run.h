@@ -39,4 +39,5 @@ class FilterRun {
     HostRect tileArea{};
     int16_t tileFirstChannel = 0, tileLastChannel = 0;
     bool maskInUse = false;
+    bool dialogPending = false;
 };

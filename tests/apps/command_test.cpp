@@ -274,3 +274,31 @@ TEST(Command, HelpAndVersionSucceed) {
     EXPECT_NE(version.out.find("domewarp"), std::string::npos);
 }
 } // namespace
+
+namespace {
+TEST(Command, AboutShowsTheAboutBoxAndTakesTheScreenshot) {
+    TempFolder folder;
+    CommandResult shot = RunCommand(folder, {"about", "--display", "headless", "--screenshot", "about.png"});
+    ASSERT_EQ(shot.status, EXIT_OK) << shot.err;
+    Outcome<Image> screen = LoadImageFile(folder.Path("about.png"), DecodeContext{});
+    ASSERT_TRUE(screen.ok());
+    EXPECT_EQ(screen.value().width(), 640);
+    std::ofstream(folder.Path("close.txt")) << "100 key Return\n";
+    CommandResult closed = RunCommand(folder, {"about", "--input-script", "close.txt"});
+    EXPECT_EQ(closed.status, EXIT_OK) << closed.err;
+}
+
+TEST(Command, ADialogCancelledWithEscapeWritesNothing) {
+    TempFolder folder;
+    Save(MakePatternImage(40, 30, COLOR_RGB), folder.Path("in.png"));
+    std::ofstream(folder.Path("escape.txt")) << "100 key Escape\n";
+    CommandResult result =
+        RunCommand(folder, {"apply", "in.png", "-o", "out.png", "--dialog", "--input-script", "escape.txt"});
+    EXPECT_EQ(result.status, EXIT_INTERRUPTED) << result.err;
+    EXPECT_NE(result.err.find("in.png"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("out.png")));
+    CommandResult many =
+        RunCommand(folder, {"apply", "in.png", "--out-dir", ".", "--dialog", "-j", "2", "in.png"});
+    EXPECT_EQ(many.status, EXIT_USAGE);
+}
+} // namespace
