@@ -5,8 +5,8 @@
 //   1   an unexpected internal failure
 //   2   malformed command line (unknown option, missing or extra argument)
 //   3   a value out of range: --amount outside -100..100, --mode, --interpolation,
-//       --quality or --png-level not one of their values
-//   4   an input, mask or plug-in folder that is missing or cannot be opened
+//       --format, --quality, --png-level or --display not one of their values
+//   4   an input, mask, input script or folder that is missing or cannot be opened
 //   5   a corrupt file (not decodable as the format it claims)
 //   6   a truncated file
 //   7   an unsupported file: unknown format, PBM, too large, or an output format that
@@ -18,7 +18,8 @@
 //   12  out of memory
 //   13  an output that cannot be written
 //   14  an output that is one of the inputs (give --force to allow it)
-//   130 cancelled with Ctrl-C; nothing was written
+//   130 cancelled with Ctrl-C or the dialog's Cancel, or no more scripted input
+//       while a dialog waited; nothing was written
 #pragma once
 #include "lumograph/image/failure.h"
 
