@@ -63,6 +63,20 @@ TEST_P(Trig, DocumentedCases) {
             << "FIXATAN2(" << Hex(c.x) << ", " << Hex(c.y) << ")";
 }
 
+// -2^31 keeps the magnitude 0x80000000, which FRACDIV reads as -2.0; where that is the
+// divisor of a zero numerator, or both magnitudes tie, the steps still give the angle
+// of the point.
+TEST_P(Trig, MostNegativeArgumentsFollowTheSteps) {
+    for (AngleCase c : std::initializer_list<AngleCase>{{0x80000000, 0, 0x00032440},
+                                                        {0, 0x80000000, 0xFFFE6DE0},
+                                                        {0x80000000, 0x80000000, 0xFFFDA4D0},
+                                                        {0x80000000, 1, 0x00032440},
+                                                        {1, 0x80000000, 0xFFFE6DE0}})
+        EXPECT_EQ(static_cast<uint32_t>(FIXATAN2(static_cast<Fixed>(c.x), static_cast<Fixed>(c.y))),
+                  c.expected)
+            << "FIXATAN2(" << Hex(c.x) << ", " << Hex(c.y) << ")";
+}
+
 // Within -2pi..2pi every argument, against the true sine and cosine.
 TEST_P(Trig, SineAndCosineWithinBoundOverTwoTurns) {
     const int32_t twoPi = static_cast<int32_t>(std::ceil(2 * std::numbers::pi * 65536));
@@ -130,13 +144,19 @@ TEST_P(Trig, ArctangentWithinBound) {
 }
 
 // The paths share the trigonometry and differ only in FRACMUL, FRACDIV and FRACSQRT; the
-// whole routines agree bit for bit.
+// whole routines agree bit for bit, the arguments of -2^31 (defined only by the steps)
+// included.
 TEST(TrigPaths, IdenticalOnBothPaths) {
     int16_t saved = CpuPath;
     OperandStream stream(0x7218);
+    std::vector<std::pair<int32_t, int32_t>> pairs;
+    for (int32_t x : BoundaryOperands())
+        for (int32_t y : BoundaryOperands())
+            pairs.emplace_back(x, y);
+    for (int i = 0; i < 100000; ++i)
+        pairs.emplace_back(stream.Next32(), stream.Next32());
     Mismatches sine, cosine, arctangent;
-    for (int i = 0; i < 100000; ++i) {
-        int32_t x = stream.Next32(), y = stream.Next32();
+    for (auto [x, y] : pairs) {
         CpuPath = CPU_PATH_32;
         Frac s32 = FRACSIN(x), c32 = FRACCOS(x);
         Fixed a32 = FIXATAN2(x, y);
