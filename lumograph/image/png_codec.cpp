@@ -5,6 +5,7 @@
 #include <memory>
 #include <png.h>
 #include <vector>
+#include <zlib.h>
 
 namespace {
 // Everything the decoder changes after setjmp lives here, on the heap, so that it keeps
@@ -170,9 +171,12 @@ Status EncodePng(const Image& image, FILE* out, int level) {
     }
     png_init_io(png, out);
     png_set_compression_level(png, level);
-    // The fast levels are for pipelines: one cheap filter keeps most of the gain.
-    if (level <= 3)
+    // The fast levels are for pipelines: one cheap filter, and runs only, which after the
+    // filter is most of what photographs and ramps offer and costs a fraction of a full search.
+    if (level >= 1 && level <= 3) {
         png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+        png_set_compression_strategy(png, Z_RLE);
+    }
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()),
                  8, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
