@@ -82,6 +82,24 @@ TEST(Exhaustive, RootOfEveryRadicandBelow2To32OnBothPaths) {
     }));
 }
 
+// Every root s below 2^31: s^2 - 1, s^2, s^2 + s and s^2 + 2s on the 32-bit path, and
+// the two ends of each root's range, s^2 - 1 and s^2 + 2s, on the slower 16-bit path.
+TEST(Exhaustive, EverySquareNeighbourhoodBelow2To31) {
+    EXPECT_TRUE(Sweep(
+        [](uint64_t s, OperandStream&, Mismatches& m) {
+            if (s == 0)
+                return;
+            uint64_t square = s * s;
+            m.Check(ISqrt64Path32(square - 1), s - 1, HexOf(square - 1));
+            m.Check(ISqrt64Path32(square), s, HexOf(square));
+            m.Check(ISqrt64Path32(square + s), s, HexOf(square + s));
+            m.Check(ISqrt64Path32(square + 2 * s), s, HexOf(square + 2 * s));
+            m.Check(ISqrt64Path16(square - 1), s - 1, HexOf(square - 1));
+            m.Check(ISqrt64Path16(square + 2 * s), s, HexOf(square + 2 * s));
+        },
+        uint64_t(1) << 31));
+}
+
 // The angle the reduction evaluates: octants of the true pi/4 plus the remainder of the
 // rounded one (see trig_test.cpp).
 double ReducedAngle(uint32_t magnitude) {
