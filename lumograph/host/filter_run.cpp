@@ -4,6 +4,7 @@
 #include "lumograph/host/far_pixel_storage.h"
 #include "lumograph/image/color_model.h"
 #include "platform/kernel.h"
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -96,11 +97,44 @@ Status FilterRun::PlaceInFarMemory() {
             farMask = &maskCopy;
         }
     }
-    Outcome<Image> copy = source.Clone(AllocateNativePixels);
-    if (!copy.ok())
-        return Fail(FailureKind::NO_MEMORY, copy.failure().message);
-    output = std::move(copy.value());
+    // The output starts as the source only outside the selection: inside, the tiles
+    // fill it, and whatever no tile reached is copied at the end (FillUncovered).
+    Outcome<Image> made = Image::Allocate(source.width(), source.height(), source.colorModel());
+    if (!made.ok())
+        return Fail(FailureKind::NO_MEMORY, made.failure().message);
+    output = std::move(made.value());
+    const size_t channels = static_cast<size_t>(source.channels());
+    for (int32_t y = 0; y < source.height(); ++y) {
+        if (y < selection.top || y >= selection.bottom) {
+            std::memcpy(output.Row(y), source.Row(y), source.rowBytes());
+            continue;
+        }
+        std::memcpy(output.Row(y), source.Row(y), static_cast<size_t>(selection.left) * channels);
+        std::memcpy(output.Row(y) + selection.right * channels, source.Row(y) + selection.right * channels,
+                    static_cast<size_t>(source.width() - selection.right) * channels);
+    }
+    covered.assign(static_cast<size_t>(selection.bottom - selection.top), {});
     return Status::Ok();
+}
+
+void FilterRun::FillUncovered() {
+    const size_t channels = static_cast<size_t>(source.channels());
+    for (size_t i = 0; i < covered.size(); ++i) {
+        std::vector<std::pair<int32_t, int32_t>>& spans = covered[i];
+        std::sort(spans.begin(), spans.end());
+        int32_t y = selection.top + static_cast<int32_t>(i);
+        int32_t x = selection.left;
+        auto copySource = [&](int32_t from, int32_t to) {
+            if (to > from)
+                std::memcpy(output.Row(y) + from * channels, source.Row(y) + from * channels,
+                            static_cast<size_t>(to - from) * channels);
+        };
+        for (const auto& [start, end] : spans) {
+            copySource(x, std::min(start, selection.right));
+            x = std::max(x, end);
+        }
+        copySource(x, selection.right);
+    }
 }
 
 void FilterRun::LayRecord() {
@@ -210,7 +244,7 @@ Status FilterRun::Deliver() {
     }
     for (int32_t r = 0; r < HostRectHeight(tileArea); ++r)
         std::memcpy(tileBuffer->data() + r * rowBytes,
-                    output.Row(tileArea.top.get() + r) + tileArea.left.get() * channels, rowBytes);
+                    source.Row(tileArea.top.get() + r) + tileArea.left.get() * channels, rowBytes);
     b.targetPixels.set(tileBuffer->address());
     b.targetRowStride.set(static_cast<int32_t>(rowBytes));
     return Status::Ok();
@@ -223,10 +257,17 @@ void FilterRun::CopyTileBack() {
     for (int32_t r = 0; r < HostRectHeight(tileArea); ++r) {
         const uint8_t* from = tileBuffer->data() + r * rowBytes;
         uint8_t* to = output.Row(tileArea.top.get() + r) + tileArea.left.get() * channels;
+        int32_t y = tileArea.top.get() + r;
+        if (y >= selection.top && y < selection.bottom)
+            covered[static_cast<size_t>(y - selection.top)].push_back(
+                {tileArea.left.get(), tileArea.right.get()});
         if (allChannels) {
             std::memcpy(to, from, rowBytes);
             continue;
         }
+        // The other channels as they were: from the source, since the output may not
+        // hold them yet.
+        std::memcpy(to, source.Row(y) + tileArea.left.get() * channels, rowBytes);
         for (size_t i = 0; i < rowBytes; i += channels)
             for (int16_t k = tileFirstChannel; k <= tileLastChannel; ++k)
                 to[i + k] = from[i + k];
@@ -294,6 +335,7 @@ Outcome<Image> FilterRun::Execute() {
         return status.failure();
     if (!finished.ok())
         return finished.failure();
+    FillUncovered();
     ApplyMaskFollowUp();
     return std::move(output);
 }

@@ -5,6 +5,8 @@
 #include "lumograph/host/filter_host.h"
 #include "lumograph/host/progress_meter.h"
 #include <memory>
+#include <utility>
+#include <vector>
 
 class FilterRun {
   public:
@@ -22,6 +24,7 @@ class FilterRun {
     Status CheckRequests();
     Status Deliver();
     void CopyTileBack();
+    void FillUncovered();
     void ApplyMaskFollowUp();
     Failure Fail(FailureKind kind, const std::string& reason) const;
     FilterParamBlock& block() const;
@@ -40,4 +43,6 @@ class FilterRun {
     int16_t tileFirstChannel = 0, tileLastChannel = 0;
     bool maskInUse = false;
     bool dialogPending = false;
+    // Per row of the selection: the column spans the tiles have written.
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> covered;
 };

@@ -26,6 +26,7 @@ enum class Misdeed {
     RESAMPLE_OUTSIDE,
     NEVER_ENDS,
     ONE_CHANNEL,
+    HALF_COVERED, // fills only the upper half of the selection
 };
 
 struct StandIn {
@@ -83,6 +84,9 @@ extern "C" void StandInEntry(int16_t selector, uint32_t params, uint32_t, uint32
         block.targetLastChannel.set(m == Misdeed::ONE_CHANNEL    ? 1
                                     : m == Misdeed::BAD_CHANNELS ? last + 1
                                                                  : last);
+        if (m == Misdeed::HALF_COVERED)
+            block.targetArea.bottom.set(static_cast<int16_t>(
+                (block.selectionBounds.top.get() + block.selectionBounds.bottom.get()) / 2));
         if (m == Misdeed::SOURCE_OUTSIDE)
             block.sourceArea.bottom.set(static_cast<int16_t>(block.sourceArea.bottom.get() + 1));
         if (m == Misdeed::TARGET_OUTSIDE)
@@ -156,8 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
         MisdeedCase{"never_ends", Misdeed::NEVER_ENDS, FailureKind::PLUGIN_FAILED, "does not finish"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WellBehavedStandIn, ItsTileIsCopiedBackWithinItsChannelRange) {
-    for (Misdeed misdeed : {Misdeed::NONE, Misdeed::ONE_CHANNEL}) {
+TEST(WellBehavedStandIn, ItsTileIsCopiedBackWithinItsChannelRangeAndTheRestKeepsTheSource) {
+    for (Misdeed misdeed : {Misdeed::NONE, Misdeed::ONE_CHANNEL, Misdeed::HALF_COVERED}) {
         standIn = StandIn{};
         standIn.misdeed = misdeed;
         Outcome<std::unique_ptr<FilterHost>> host = FilterHost::WithEntryPoint(StandInEntry, "stand-in");
@@ -170,8 +174,9 @@ TEST(WellBehavedStandIn, ItsTileIsCopiedBackWithinItsChannelRange) {
         for (int32_t y = 0; y < 30; ++y)
             for (int32_t x = 0; x < 40; ++x)
                 for (int32_t k = 0; k < 3; ++k) {
-                    bool inside =
-                        y >= 3 && y < 20 && x >= 4 && x < 30 && (misdeed == Misdeed::NONE || k == 1);
+                    // Rows 3..19 selected; the half-covering stand-in fills 3..10 only.
+                    bool inside = y >= 3 && y < (misdeed == Misdeed::HALF_COVERED ? 11 : 20) && x >= 4 &&
+                                  x < 30 && (misdeed != Misdeed::ONE_CHANNEL || k == 1);
                     ASSERT_EQ(result.value().Row(y)[3 * x + k], inside ? 0x42 : PatternByte(x, y, k))
                         << "(" << x << ", " << y << ") channel " << k;
                 }
