@@ -47,10 +47,67 @@ bool ChannelResampler::Reusable(const Geometry& geometry, const uint8_t* positio
     return false;
 }
 
+namespace {
+bool HavePlanSse41() {
+    static const bool have = __builtin_cpu_supports("sse4.1");
+    return have;
+}
+
+// Four samples at a time of the plan below, in 32-bit lanes: the caller has checked that
+// every bound fits a Fixed and every offset 31 bits. The same results as the scalar loop.
+__attribute__((target("sse4.1"))) size_t PlanBilinearFour(const uint8_t* positions, size_t samples,
+                                                          const SampleBounds& b, bool rowNeighbour,
+                                                          bool columnNeighbour, int32_t rowStep,
+                                                          int32_t columnStep, ptrdiff_t* offsets,
+                                                          uint32_t* weights) {
+    const __m128i top = _mm_set1_epi32(b.top * 65536), bottom = _mm_set1_epi32((b.bottom - 1) * 65536);
+    const __m128i left = _mm_set1_epi32(b.left * 65536), right = _mm_set1_epi32((b.right - 1) * 65536);
+    const __m128i lastRow = _mm_set1_epi32(b.bottom - 1), lastColumn = _mm_set1_epi32(b.right - 1);
+    const __m128i rowNeighbours = _mm_set1_epi32(rowNeighbour ? -1 : 0);
+    const __m128i columnNeighbours = _mm_set1_epi32(columnNeighbour ? -1 : 0);
+    const __m128i fraction = _mm_set1_epi32(255), full = _mm_set1_epi32(256);
+    const __m128i rowSteps = _mm_set1_epi32(rowStep), columnSteps = _mm_set1_epi32(columnStep);
+    size_t i = 0;
+    for (; i + 4 <= samples; i += 4) {
+        __m128 first = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(positions + 8 * i)));
+        __m128 second =
+            _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(positions + 8 * i + 16)));
+        __m128i v = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+        __m128i h = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
+        v = _mm_min_epi32(_mm_max_epi32(v, top), bottom);
+        h = _mm_min_epi32(_mm_max_epi32(h, left), right);
+        __m128i row = _mm_srai_epi32(v, 16), column = _mm_srai_epi32(h, 16);
+        __m128i fy = _mm_and_si128(_mm_srai_epi32(v, 8), fraction);
+        __m128i fx = _mm_and_si128(_mm_srai_epi32(h, 8), fraction);
+        // The last pixel as full weight on the one before it.
+        __m128i rowAtLast = _mm_and_si128(_mm_cmpeq_epi32(row, lastRow), rowNeighbours);
+        __m128i columnAtLast = _mm_and_si128(_mm_cmpeq_epi32(column, lastColumn), columnNeighbours);
+        row = _mm_add_epi32(row, rowAtLast);
+        column = _mm_add_epi32(column, columnAtLast);
+        fy = _mm_blendv_epi8(fy, full, rowAtLast);
+        fx = _mm_blendv_epi8(fx, full, columnAtLast);
+        __m128i offset = _mm_add_epi32(_mm_mullo_epi32(row, rowSteps), _mm_mullo_epi32(column, columnSteps));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(offsets + i), _mm_cvtepi32_epi64(offset));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(offsets + i + 2),
+                         _mm_cvtepi32_epi64(_mm_srli_si128(offset, 8)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(weights + i), _mm_or_si128(fx, _mm_slli_epi32(fy, 16)));
+    }
+    return i;
+}
+} // namespace
+
 void ChannelResampler::PlanBilinear2D(const uint8_t* positions, const Geometry& g) {
     const SampleBounds& b = g.bounds;
     size_t samples = offsets.size();
-    for (size_t i = 0; i < samples; ++i) {
+    size_t i = 0;
+    int64_t largest = int64_t{b.bottom} * g.rowStep + int64_t{b.right} * g.columnStep;
+    bool fits = b.top >= 0 && b.left >= 0 && b.bottom <= 32767 && b.right <= 32767 && g.rowStep >= 0 &&
+                g.columnStep >= 0 && largest < INT32_MAX;
+    if (fits && HavePlanSse41())
+        i = PlanBilinearFour(positions, samples, b, nextRow != 0, nextColumn != 0,
+                             static_cast<int32_t>(g.rowStep), static_cast<int32_t>(g.columnStep),
+                             offsets.data(), weights.data());
+    for (; i < samples; ++i) {
         int64_t v = ClampPosition(ReadFixed(positions + 8 * i), b.top, b.bottom - 1);
         int64_t h = ClampPosition(ReadFixed(positions + 8 * i + 4), b.left, b.right - 1);
         int32_t row, column;
