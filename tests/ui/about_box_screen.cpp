@@ -10,27 +10,27 @@ namespace {
 constexpr uint32_t WHITE = 0xFFFFFF, BLACK = 0x000000, BAND = 0x000080;
 }
 
-void ExpectAboutBoxOnScreen(const uint32_t* screen) {
+void ExpectAboutBoxAt(const uint32_t* screen, int boxX, int boxY) {
     auto at = [screen](int x, int y) { return screen[(size_t)y * 640 + (size_t)x]; };
     // The frame: black outside, two pixels of the caption colour, black inside.
-    for (int x = BOX_X; x < BOX_X + BOX_W; ++x) {
-        EXPECT_EQ(at(x, BOX_Y), BLACK) << x;
-        EXPECT_EQ(at(x, BOX_Y + BOX_H - 1), BLACK) << x;
+    for (int x = boxX; x < boxX + BOX_W; ++x) {
+        EXPECT_EQ(at(x, boxY), BLACK) << x;
+        EXPECT_EQ(at(x, boxY + BOX_H - 1), BLACK) << x;
     }
-    for (int y = BOX_Y; y < BOX_Y + BOX_H; ++y) {
-        EXPECT_EQ(at(BOX_X, y), BLACK) << y;
-        EXPECT_EQ(at(BOX_X + BOX_W - 1, y), BLACK) << y;
-        if (y > BOX_Y && y < BOX_Y + BOX_H - 1) {
-            EXPECT_EQ(at(BOX_X + 1, y), BAND) << y;
-            EXPECT_EQ(at(BOX_X + 2, y), BAND) << y;
+    for (int y = boxY; y < boxY + BOX_H; ++y) {
+        EXPECT_EQ(at(boxX, y), BLACK) << y;
+        EXPECT_EQ(at(boxX + BOX_W - 1, y), BLACK) << y;
+        if (y > boxY && y < boxY + BOX_H - 1) {
+            EXPECT_EQ(at(boxX + 1, y), BAND) << y;
+            EXPECT_EQ(at(boxX + 2, y), BAND) << y;
         }
-        if (y > BOX_Y + 2 && y < BOX_Y + BOX_H - 3) {
-            EXPECT_EQ(at(BOX_X + 3, y), BLACK) << y;
+        if (y > boxY + 2 && y < boxY + BOX_H - 3) {
+            EXPECT_EQ(at(boxX + 3, y), BLACK) << y;
         }
     }
     // Every pixel of the client area is white but for the five lines of text, each
     // inside its own centred row of cells and reaching into its first and last cells.
-    int cx = BOX_X + FRAME, cy = BOX_Y + FRAME, cw = BOX_W - 2 * FRAME, ch = BOX_H - 2 * FRAME;
+    int cx = boxX + FRAME, cy = boxY + FRAME, cw = BOX_W - 2 * FRAME, ch = BOX_H - 2 * FRAME;
     std::vector<int> left(5, 10000), right(5, -1);
     for (int y = 0; y < ch; ++y)
         for (int x = 0; x < cw; ++x) {

@@ -14,5 +14,9 @@ inline constexpr const char* ABOUT_LINES[5] = {
 // Tops of the five lines in the box's client area: 10, 24, 38, 52 and 66 dialog units.
 inline constexpr int16_t LINE_TOPS[5] = {16, 39, 62, 85, 107};
 
-// Checks every pixel of the box and its frame on a screen of 640-pixel rows.
-void ExpectAboutBoxOnScreen(const uint32_t* screen);
+// Checks every pixel of the box and its frame on a screen of 640-pixel rows, with the
+// box's top-left corner at (boxX, boxY).
+void ExpectAboutBoxAt(const uint32_t* screen, int boxX, int boxY);
+inline void ExpectAboutBoxOnScreen(const uint32_t* screen) {
+    ExpectAboutBoxAt(screen, BOX_X, BOX_Y);
+}
