@@ -4,6 +4,7 @@
 #pragma once
 #include "engine/engine_assert.h"
 #include "fixmath/fixmath.h"
+#include "fixmath/fixmath_inline.h"
 #include "host/le_field.h"
 #include "host/plugin_codes.h"
 #include <bit>
@@ -42,7 +43,8 @@ Fixed MapVertical(const MapGeometry& geometry, int16_t row);
 
 // The steps of the mapping, inline so that the tile loop can hoist a row's share out of
 // its column loop. Nothing here rounds differently from MapCoordinate: it is built from
-// the same pieces.
+// the same pieces. FIXMUL and SHORTHYPOT run for every pixel, so their inline forms are
+// used (the same bodies, on the same instruction path).
 
 // The table and the coordinate buffer hold little-endian Fixed values. LeField's byte
 // loop is not merged into one access by the compiler, and these run for every pixel.
@@ -67,24 +69,19 @@ inline Fixed WholeFixed(int16_t n) {
     return static_cast<Fixed>(static_cast<uint32_t>(static_cast<uint16_t>(n)) << 16);
 }
 
-// 32-bit additions wrap as the host's registers do (only reachable near the size limit).
-inline Fixed WrapAdd(Fixed a, Fixed b) {
-    return static_cast<Fixed>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
 // The offsets from the centre, stretched so that the area becomes a square. The pixel
 // offsets are whole, so the products are exact.
 inline Fixed StretchedRowOffset(const MapGeometry& geometry, int16_t row) {
     Fixed dy = WholeFixed(static_cast<int16_t>(row - geometry.halfHeight));
     if (geometry.areaWidth > geometry.areaHeight)
-        dy = FIXMUL(dy, geometry.widthPerHeight);
+        dy = FixMulInline(dy, geometry.widthPerHeight);
     return dy;
 }
 
 inline Fixed StretchedColumnOffset(const MapGeometry& geometry, int16_t col) {
     Fixed dx = WholeFixed(static_cast<int16_t>(col - geometry.halfWidth));
     if (geometry.areaWidth < geometry.areaHeight)
-        dx = FIXMUL(dx, geometry.heightPerWidth);
+        dx = FixMulInline(dx, geometry.heightPerWidth);
     return dx;
 }
 
@@ -95,7 +92,7 @@ inline int32_t QuarterPixels(Fixed d) {
 
 inline int32_t RadialIndex(Fixed dx, Fixed dy) {
     return static_cast<int16_t>(
-        SHORTHYPOT(static_cast<int16_t>(QuarterPixels(dx)), static_cast<int16_t>(QuarterPixels(dy))));
+        ShortHypotInline(static_cast<int16_t>(QuarterPixels(dx)), static_cast<int16_t>(QuarterPixels(dy))));
 }
 
 inline int32_t AxisIndex(Fixed d) {
@@ -112,15 +109,15 @@ inline Fixed ProfileEntry(const MapGeometry& geometry, int32_t index) {
 // The mask byte m weighs the displacement by m/256: 0 keeps the pixel in place, 255
 // leaves 1/256 of it undone.
 inline Fixed MaskedScale(Fixed scale, int16_t mask) {
-    return WrapAdd(FIXMUL(static_cast<Fixed>(mask) * 256, WrapAdd(scale, -0x10000)), 0x10000);
+    return WrapAdd(FixMulInline(static_cast<Fixed>(mask) * 256, WrapAdd(scale, -0x10000)), 0x10000);
 }
 
 inline Fixed ShrinkRowOffset(const MapGeometry& geometry, Fixed y) {
-    return geometry.areaWidth > geometry.areaHeight ? FIXMUL(y, geometry.heightPerWidth) : y;
+    return geometry.areaWidth > geometry.areaHeight ? FixMulInline(y, geometry.heightPerWidth) : y;
 }
 
 inline Fixed ShrinkColumnOffset(const MapGeometry& geometry, Fixed x) {
-    return geometry.areaWidth < geometry.areaHeight ? FIXMUL(x, geometry.widthPerHeight) : x;
+    return geometry.areaWidth < geometry.areaHeight ? FixMulInline(x, geometry.widthPerHeight) : x;
 }
 
 // A displaced offset shrunk back and re-centred: the source row or column.
@@ -138,16 +135,16 @@ inline SourcePoint MapStretched(const MapGeometry& geometry, Fixed dx, Fixed dy,
     Fixed scale = ProfileEntry(geometry, index);
     if (mask != MAP_NO_MASK)
         scale = MaskedScale(scale, mask);
-    Fixed x = mode == MODE_VERTICAL ? dx : FIXMUL(dx, scale);
-    Fixed y = mode == MODE_HORIZONTAL ? dy : FIXMUL(dy, scale);
+    Fixed x = mode == MODE_VERTICAL ? dx : FixMulInline(dx, scale);
+    Fixed y = mode == MODE_HORIZONTAL ? dy : FixMulInline(dy, scale);
     return {SourceRow(geometry, y), SourceColumn(geometry, x)};
 }
 
 // The one-axis components alone: the other axis plays no part.
 inline Fixed MapStretchedColumn(const MapGeometry& geometry, Fixed dx) {
-    return SourceColumn(geometry, FIXMUL(dx, ProfileEntry(geometry, AxisIndex(dx))));
+    return SourceColumn(geometry, FixMulInline(dx, ProfileEntry(geometry, AxisIndex(dx))));
 }
 
 inline Fixed MapStretchedRow(const MapGeometry& geometry, Fixed dy) {
-    return SourceRow(geometry, FIXMUL(dy, ProfileEntry(geometry, AxisIndex(dy))));
+    return SourceRow(geometry, FixMulInline(dy, ProfileEntry(geometry, AxisIndex(dy))));
 }

@@ -79,12 +79,12 @@ void MapRowBothAxes(const MapGeometry& geometry, const Fixed* dxs, int32_t colum
         if (mask != MAP_NO_MASK)
             scale = MaskedScale(scale, mask);
         if (index != lastIndex || mask != lastMask) {
-            v = SourceRow(geometry, FIXMUL(dy, scale));
+            v = SourceRow(geometry, FixMulInline(dy, scale));
             lastIndex = index;
             lastMask = mask;
         }
         StoreFixed(out[0], v);
-        StoreFixed(out[1], SourceColumn(geometry, FIXMUL(dxs[c], scale)));
+        StoreFixed(out[1], SourceColumn(geometry, FixMulInline(dxs[c], scale)));
     }
 }
 
@@ -121,7 +121,7 @@ bool FillMappedPairs(const FilterParamBlock& block, const MapGeometry& geometry,
                 if (maskRow[c] != lastMask[c]) {
                     lastMask[c] = maskRow[c];
                     Fixed scale = MaskedScale(perColumn[c], lastMask[c]);
-                    lastColumn[c] = SourceColumn(geometry, FIXMUL(dxs[c], scale));
+                    lastColumn[c] = SourceColumn(geometry, FixMulInline(dxs[c], scale));
                 }
                 StoreFixed(out[2 * c], v);
                 StoreFixed(out[2 * c + 1], lastColumn[c]);
@@ -134,7 +134,7 @@ bool FillMappedPairs(const FilterParamBlock& block, const MapGeometry& geometry,
             for (int32_t c = 0; c < tile.columns; ++c) {
                 if (maskRow[c] != previousMask) {
                     previousMask = maskRow[c];
-                    v = SourceRow(geometry, FIXMUL(dy, MaskedScale(rowScale, previousMask)));
+                    v = SourceRow(geometry, FixMulInline(dy, MaskedScale(rowScale, previousMask)));
                 }
                 StoreFixed(out[2 * c], v);
                 StoreFixed(out[2 * c + 1], perColumn[c]);

@@ -1,5 +1,5 @@
 // Hypotenuses: floor(sqrt(a^2 + b^2)) of two longs or two shorts through ISqrt64.
-#include "fixmath/fixmath_internal.h"
+#include "fixmath/fixmath_inline.h"
 
 // long, long -> long: the radicand |a|^2 + |b|^2 is an unsigned 64-bit sum of at most
 // 2^63, exact below 2^62 (every result that fits a positive long); above, ISqrt64's steps
@@ -23,10 +23,7 @@ int32_t LONGHYPOT(int32_t a, int32_t b) {
     return OnPath<LongHypot32, LongHypot16>(a, b);
 }
 
-// short, short -> 0..46340 with the upper half 0: the radicand is an unsigned 32-bit sum
-// of at most 2^31 from two 16x16 products; the root's path is ISqrt64's.
+// short, short -> 0..46340 with the upper half 0 (fixmath_inline.h).
 int32_t SHORTHYPOT(int16_t a, int16_t b) {
-    uint16_t ma = static_cast<uint16_t>(a < 0 ? -a : a), mb = static_cast<uint16_t>(b < 0 ? -b : b);
-    uint32_t radicand = MulWords(ma, ma) + MulWords(mb, mb);
-    return static_cast<int32_t>(ISqrt64(radicand));
+    return ShortHypotInline(a, b);
 }

@@ -2,7 +2,7 @@
 // method whose remainder window R:L moves left one bit per step while the trial bit moves
 // right. Exact floor(sqrt(n)) below 2^62; from 2^62 on the bit leaving R is lost and the
 // steps themselves define the (smaller) result.
-#include "fixmath/fixmath_internal.h"
+#include "fixmath/fixmath_inline.h"
 
 // ---- The steps, in 32-bit registers -----------------------------------------------------
 
@@ -40,49 +40,8 @@ static uint32_t RootSteps32(uint64_t n) {
 }
 
 // ---- The 32-bit path: a faster exact method below 2^62 ----------------------------------
-// Below 2^62 the steps give exactly floor(sqrt(n)), so any exact method may stand in for
-// them there. The radicand is normalised by an even shift 2h into the top two bits, a
-// table gives an upper bound of its root, and Newton steps from above (which never go
-// below the floor of the root) close in; one final test removes a possible excess of 1.
-
-// CEIL_ROOT_SEEDS[i - 256] = ceil(sqrt((i + 1) * 2^22)) for the top ten bits i (256..1023)
-// of a normalised 32-bit radicand: an upper bound of the root within 65 of it.
-struct RootSeedTable {
-    uint32_t seed[768];
-};
-
-static constexpr uint32_t CeilRoot(uint64_t x) {
-    uint64_t low = 0, high = 1ull << 32; // floor root in [low, high)
-    while (high - low > 1) {
-        uint64_t middle = (low + high) / 2;
-        if (middle * middle <= x)
-            low = middle;
-        else
-            high = middle;
-    }
-    return static_cast<uint32_t>(low * low == x ? low : low + 1);
-}
-
-static constexpr RootSeedTable MakeRootSeeds() {
-    RootSeedTable table{};
-    for (uint32_t i = 256; i < 1024; ++i)
-        table.seed[i - 256] = CeilRoot(static_cast<uint64_t>(i + 1) << 22);
-    return table;
-}
-
-static constexpr RootSeedTable CEIL_ROOT_SEEDS = MakeRootSeeds();
-
-// Radicands below 2^32: a seed within 65 of a root of at least 2^15 leaves, after one
-// Newton step, an excess below 65^2 / 2^16 < 0.07.
-static uint32_t Root32(uint32_t n) {
-    int shift = __builtin_clz(n) & ~1;
-    uint32_t m = n << shift; // in [2^30, 2^32)
-    uint32_t root = CEIL_ROOT_SEEDS.seed[(m >> 22) - 256];
-    root = (root + m / root) >> 1;
-    if (static_cast<uint64_t>(root) * root > m)
-        --root;
-    return root >> (shift / 2);
-}
+// Below 2^32 it is Root32 (fixmath_inline.h); from 2^32 to 2^62 the same normalising,
+// seed table and Newton steps from above on 64-bit quantities.
 
 // Radicands from 2^32 to 2^62: the seed scaled by 2^16 is within 65 * 2^16 of a root of
 // at least 2^31; two Newton steps leave an excess below 0.005.

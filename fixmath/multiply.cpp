@@ -1,17 +1,10 @@
 // FIXMUL and FRACMUL: one signed multiplication with scale s (16 or 30). The exact
 // 64-bit product is divided by 2^s truncating toward zero; the result keeps the sign in
 // bit 31 and the low 31 bits of the quotient (no saturation).
-#include "fixmath/fixmath_internal.h"
+#include "fixmath/fixmath_inline.h"
 
 int32_t MulScaled32(int32_t a, int32_t b, int scale) {
-    // |P| <= 2^62, so adding 2^s - 1 cannot overflow; the bias turns the arithmetic
-    // shift's rounding toward minus infinity into truncation toward zero.
-    int64_t product = static_cast<int64_t>(a) * b;
-    if (product < 0)
-        product += (int64_t{1} << scale) - 1;
-    uint32_t field = static_cast<uint32_t>(static_cast<uint64_t>(product) >> scale) & 0x7FFFFFFFu;
-    uint32_t sign = product < 0 ? 0x80000000u : 0u;
-    return static_cast<int32_t>(field | sign);
+    return MulScaledInline32(a, b, scale);
 }
 
 int32_t MulScaled16(int32_t a, int32_t b, int scale) {
