@@ -100,11 +100,13 @@ int32_t DivideScaled16(int32_t a, int32_t b, int scale) {
     return static_cast<int32_t>(JoinWords(words[1], words[0]));
 }
 
+// Fixed / Fixed -> Fixed, truncated toward zero, saturating.
 Fixed FIXDIV(Fixed a, Fixed b) {
     return DivideScaled(a, b, 16);
 }
 
-// The 16-bit path shares FIXDIV's long division.
+// Frac / Frac -> Frac, truncated toward zero, saturating; the 16-bit path shares
+// FIXDIV's long division.
 Frac FRACDIV(Frac a, Frac b) {
     return DivideScaled(a, b, 30);
 }

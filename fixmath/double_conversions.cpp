@@ -53,6 +53,7 @@ static double ScaledToDouble(int32_t x, int scale) {
     return std::bit_cast<double>(OnPath<ScaledToDouble32, ScaledToDouble16>(x, scale));
 }
 
+// long, Fixed, Frac -> double, exact.
 double LONG2X(int32_t n) {
     return ScaledToDouble(n, 0);
 }
@@ -107,6 +108,7 @@ static int32_t DoubleToScaled(double d, int scale) {
     return OnPath<DoubleToScaled32, DoubleToScaled16>(bits, scale);
 }
 
+// double -> long, Fixed, Frac: truncated toward zero, saturated by the sign bit.
 int32_t X2LONG(double d) {
     return DoubleToScaled(d, 0);
 }

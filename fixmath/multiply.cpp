@@ -22,10 +22,12 @@ int32_t MulScaled16(int32_t a, int32_t b, int scale) {
     return static_cast<int32_t>(JoinWords(words[1], words[0]));
 }
 
+// Fixed x Fixed -> Fixed (16.16), truncated toward zero, wrapping under the kept sign.
 Fixed FIXMUL(Fixed a, Fixed b) {
     return MulScaled(a, b, 16);
 }
 
+// Frac x Frac -> Frac (2.30), truncated toward zero, wrapping under the kept sign.
 Frac FRACMUL(Frac a, Frac b) {
     return MulScaled(a, b, 30);
 }

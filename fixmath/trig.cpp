@@ -29,10 +29,12 @@ static Frac SineOfOctant(Fixed x, uint32_t octantOffset) {
     return octant >= 4 ? static_cast<Frac>(0u - static_cast<uint32_t>(p)) : p;
 }
 
+// Fixed radians -> Frac sine; octant offset 0, or 4 for a negative argument.
 Frac FRACSIN(Fixed x) {
     return SineOfOctant(x, x < 0 ? 4 : 0);
 }
 
+// Fixed radians -> Frac cosine: the sine a quarter turn on (octant offset 2).
 Frac FRACCOS(Fixed x) {
     return SineOfOctant(x, 2);
 }

@@ -8,6 +8,7 @@
 #include "platform/kernel.h"
 #include <benchmark/benchmark.h>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <string>
@@ -246,6 +247,17 @@ void RegisterAll() {
         [&o](size_t i) { DoNotOptimize(NativeNum2Comp(o.doubles[i] * 65536.0)); });
 }
 
+// The first benchmark would otherwise run while the processor still ramps its clock.
+void WarmUp() {
+    auto start = std::chrono::steady_clock::now();
+    size_t i = 0;
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500)) {
+        for (int k = 0; k < 1000; ++k, i = (i + 1) & (STREAM - 1))
+            benchmark::DoNotOptimize(FIXMUL(OPS.fixedA[i], OPS.fixedB[i]) +
+                                     NativeFixMul(OPS.fixedA[i], OPS.fixedB[i]));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -253,6 +265,7 @@ int main(int argc, char** argv) {
     comp64Area = GlobalLock(area);
     RegisterAll();
     benchmark::Initialize(&argc, argv);
+    WarmUp();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     GlobalUnlock(area);
