@@ -1,6 +1,7 @@
 // FIXMUL, FRACMUL, SHORTMUL and the LONGMUL product: documented cases, the one corner
 // where the paths differ, and differential runs against the wide-integer reference.
 #include "fixmath/fixmath.h"
+#include "fixmath/fixmath_inline.h"
 #include "tests/fixmath/operands.h"
 #include "tests/fixmath/path_fixture.h"
 #include "tests/fixmath/reference.h"
@@ -65,7 +66,7 @@ TEST_P(Multiply, MatchReferenceOnBoundaryPairs) {
 
 TEST_P(Multiply, MatchReferenceOnRandomOperands) {
     OperandStream stream(0x5EED01);
-    Mismatches fixmul, fracmul, longmul;
+    Mismatches fixmul, fracmul, longmul, inlineFixmul;
     for (int i = 0; i < 300000; ++i) {
         int32_t a = stream.Next32(), b = stream.Next32();
         auto describe = [a, b] {
@@ -74,8 +75,10 @@ TEST_P(Multiply, MatchReferenceOnRandomOperands) {
         fixmul.Check(FIXMUL(a, b), ref::MulScaled(a, b, 16, SixteenBitPath()), describe);
         fracmul.Check(FRACMUL(a, b), ref::MulScaled(a, b, 30, SixteenBitPath()), describe);
         longmul.Check(SixteenBitPath() ? LongMul16(a, b) : LongMul32(a, b), ref::LongMul(a, b), describe);
+        inlineFixmul.Check(FixMulInline(a, b), ref::MulScaled(a, b, 16, SixteenBitPath()), describe);
     }
     EXPECT_TRUE(fixmul.None()) << "FIXMUL";
+    EXPECT_TRUE(inlineFixmul.None()) << "the engine's inline FIXMUL";
     EXPECT_TRUE(fracmul.None()) << "FRACMUL";
     EXPECT_TRUE(longmul.None()) << "LONGMUL";
 }

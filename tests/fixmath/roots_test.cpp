@@ -2,6 +2,7 @@
 // square's neighbourhood, the region from 2^62 where the steps lose a bit, and random
 // radicands, on both paths.
 #include "fixmath/fixmath.h"
+#include "fixmath/fixmath_inline.h"
 #include "tests/fixmath/operands.h"
 #include "tests/fixmath/path_fixture.h"
 #include "tests/fixmath/reference.h"
@@ -123,6 +124,7 @@ TEST_P(Roots, HypotenusesMatchReference) {
         longhypot.Check(LONGHYPOT(a, b), ref::LongHypot(a, b), describe);
         int16_t sa = static_cast<int16_t>(a), sb = static_cast<int16_t>(b >> 16);
         shorthypot.Check(SHORTHYPOT(sa, sb), ref::ShortHypot(sa, sb), describe);
+        shorthypot.Check(ShortHypotInline(sa, sb), ref::ShortHypot(sa, sb), describe);
     }
     for (int16_t a : BoundaryShorts())
         for (int16_t b : BoundaryShorts())
