@@ -3,30 +3,12 @@
 #include "platform/display/window_display.h"
 #include "platform/user.h"
 #include "tests/platform_display/headless_fixture.h"
+#include "tests/support/xvfb_child.h"
 #include <SDL2/SDL.h>
-#include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
-bool ProgramOnPath(const char* name) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path != nullptr ? path : "";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0)
-            return true;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return false;
-}
-
 uint32_t PatternPixel(int x, int y) {
     return (x & 0xFF) << 16 | (y & 0xFF) << 8 | ((x * 7 + y * 3) & 0xFF);
 }
@@ -63,25 +45,14 @@ long SurfaceMismatches(int scale) {
 } // namespace
 
 TEST(WindowDisplay, ShowsTheFramebufferUnderXvfb) {
-    if (!ProgramOnPath("xvfb-run"))
-        GTEST_SKIP() << "xvfb-run is not installed; the window test needs a virtual X server";
-    std::string self(4096, 0);
-    ssize_t length = readlink("/proc/self/exe", self.data(), self.size() - 1);
-    ASSERT_GT(length, 0);
-    self.resize(static_cast<size_t>(length));
-    std::string command =
-        "env DOMEWARP_WINDOW_CHILD=1 SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a '" + self +
-        "' --gtest_also_run_disabled_tests --gtest_filter='WindowDisplayChild.*'";
-    int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the window checks failed; run: " << command;
+    RunChildTestsUnderXvfb("WindowDisplayChild.*");
 }
 
 // Run only in the child under xvfb-run.
 class WindowDisplayChild : public HeadlessDisplayTest {
   protected:
     void SetUp() override {
-        if (std::getenv("DOMEWARP_WINDOW_CHILD") == nullptr)
+        if (!InXvfbChild())
             GTEST_SKIP() << "runs only under xvfb-run, started by WindowDisplay.ShowsTheFramebufferUnderXvfb";
         HeadlessDisplayTest::SetUp();
     }

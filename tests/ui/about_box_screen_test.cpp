@@ -7,15 +7,13 @@
 #include "platform/display/window_display.h"
 #include "platform/user.h"
 #include "tests/platform_display/png_reader.h"
+#include "tests/support/xvfb_child.h"
 #include "tests/ui/about_box_screen.h"
 #include "tests/ui/about_host.h"
 #include <SDL2/SDL.h>
-#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -169,40 +167,14 @@ TEST_F(AboutScreenTest, HeadlessCaptureShowsTheBox) {
     EXPECT_EQ(TopWindow(), about.window);
 }
 
-bool ProgramOnPath(const char* name) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path != nullptr ? path : "";
-    for (size_t start = 0; start <= dirs.size();) {
-        size_t end = dirs.find(':', start);
-        std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0)
-            return true;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return false;
-}
-
 TEST(AboutWindow, MatchesTheHeadlessScreenUnderXvfb) {
-    if (!ProgramOnPath("xvfb-run"))
-        GTEST_SKIP() << "xvfb-run is not installed; the window test needs a virtual X server";
-    std::string self(4096, 0);
-    ssize_t length = readlink("/proc/self/exe", self.data(), self.size() - 1);
-    ASSERT_GT(length, 0);
-    self.resize(static_cast<size_t>(length));
-    std::string command =
-        "env DOMEWARP_WINDOW_CHILD=1 SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a '" + self +
-        "' --gtest_also_run_disabled_tests --gtest_filter='AboutWindowChild.*'";
-    int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the window checks failed; run: " << command;
+    RunChildTestsUnderXvfb("AboutWindowChild.*");
 }
 
 class AboutWindowChild : public AboutScreenTest {
   protected:
     void SetUp() override {
-        if (std::getenv("DOMEWARP_WINDOW_CHILD") == nullptr)
+        if (!InXvfbChild())
             GTEST_SKIP()
                 << "runs only under xvfb-run, started by AboutWindow.MatchesTheHeadlessScreenUnderXvfb";
         AboutScreenTest::SetUp();
