@@ -47,6 +47,19 @@ size_t EventsDue() {
     return n;
 }
 
+// Keys arrive where the cursor last was.
+DisplayInputEvent Key(int32_t kind, uint16_t virtualKey, bool shift, bool alt) {
+    DisplayInputEvent e{};
+    e.kind = kind;
+    e.virtualKey = virtualKey;
+    e.shift = shift;
+    e.alt = alt;
+    POINT p = LastCursor(events.size());
+    e.x = p.x;
+    e.y = p.y;
+    return e;
+}
+
 } // namespace
 
 void UseInputScript(const std::string&) {
@@ -81,27 +94,10 @@ void ScriptClick(int16_t x, int16_t y, uint32_t gapMs) {
 }
 
 void ScriptKeyDown(uint16_t virtualKey, bool shift, bool alt, uint32_t gapMs) {
-    DisplayInputEvent e{};
-    e.kind = DISPLAY_KEY_DOWN;
-    e.virtualKey = virtualKey;
-    e.shift = shift;
-    e.alt = alt;
-    POINT p = LastCursor(events.size());
-    e.x = p.x;
-    e.y = p.y;
-    Add(e, gapMs);
+    Add(Key(DISPLAY_KEY_DOWN, virtualKey, shift, alt), gapMs);
 }
-
 void ScriptKeyUp(uint16_t virtualKey, bool shift, bool alt, uint32_t gapMs) {
-    DisplayInputEvent e{};
-    e.kind = DISPLAY_KEY_UP;
-    e.virtualKey = virtualKey;
-    e.shift = shift;
-    e.alt = alt;
-    POINT p = LastCursor(events.size());
-    e.x = p.x;
-    e.y = p.y;
-    Add(e, gapMs);
+    Add(Key(DISPLAY_KEY_UP, virtualKey, shift, alt), gapMs);
 }
 
 void ScriptKey(uint16_t virtualKey, bool shift, bool alt) {
