@@ -15,10 +15,7 @@ struct ButtonState : WindowState {
 };
 
 ButtonState& StateOf(HWND window) {
-    Window& w = WindowOf(window);
-    if (!w.state)
-        w.state = std::make_unique<ButtonState>();
-    return static_cast<ButtonState&>(*w.state);
+    return ControlState<ButtonState>(window);
 }
 
 DWORD KindOf(const Window& w) {
@@ -205,13 +202,9 @@ LRESULT ButtonWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
         StateOf(window);
         return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(window, &ps);
-        PaintButton(window, dc);
-        EndPaint(window, &ps);
+    case WM_PAINT:
+        PaintControl(window, PaintButton);
         return 0;
-    }
     case WM_ERASEBKGND:
         return 1; // painting covers the whole control
     case WM_GETDLGCODE: {

@@ -21,10 +21,7 @@ struct EditState : WindowState {
 };
 
 EditState& StateOf(HWND window) {
-    Window& w = WindowOf(window);
-    if (!w.state)
-        w.state = std::make_unique<EditState>();
-    return static_cast<EditState&>(*w.state);
+    return ControlState<EditState>(window);
 }
 
 size_t SelStart(const EditState& s) {
@@ -202,13 +199,9 @@ LRESULT EditWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
         StateOf(window);
         return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(window, &ps);
-        PaintEdit(window, dc);
-        EndPaint(window, &ps);
+    case WM_PAINT:
+        PaintControl(window, PaintEdit);
         return 0;
-    }
     case WM_GETDLGCODE:
         return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     case WM_SETTEXT: {

@@ -6,7 +6,7 @@
 namespace user {
 namespace {
 
-void PaintStopSign(HDC dc) {
+void PaintStopSign(HWND, HDC dc) {
     // Squared distances from the centre (15.5, 15.5) in quarter pixels keep it integral.
     for (int16_t y = 0; y < 32; ++y) {
         for (int16_t x = 0; x < 32; ++x) {
@@ -28,13 +28,9 @@ void PaintStopSign(HDC dc) {
 
 LRESULT MessageIconWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(window, &ps);
-        PaintStopSign(dc);
-        EndPaint(window, &ps);
+    case WM_PAINT:
+        PaintControl(window, PaintStopSign);
         return 0;
-    }
     case WM_NCHITTEST:
         return HTTRANSPARENT;
     default:

@@ -228,6 +228,13 @@ void PresentIfDirty() {
     DisplayPresent();
 }
 
+void PaintControl(HWND control, void (*paint)(HWND control, HDC dc)) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(control, &ps);
+    paint(control, dc);
+    EndPaint(control, &ps);
+}
+
 } // namespace user
 
 using namespace user;

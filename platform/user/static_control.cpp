@@ -6,9 +6,10 @@
 namespace user {
 namespace {
 
-void PaintStatic(Window& w, HDC dc) {
+void PaintStatic(HWND window, HDC dc) {
+    const Window& w = WindowOf(window);
     RECT client;
-    GetClientRect(w.handle, &client);
+    GetClientRect(window, &client);
     DWORD kind = w.style & 0x0F;
     TextAlign align = kind == SS_CENTER ? TEXT_CENTER : kind == SS_RIGHT ? TEXT_RIGHT : TEXT_LEFT;
     bool wrap = kind == SS_LEFT || kind == SS_CENTER || kind == SS_RIGHT;
@@ -21,13 +22,9 @@ void PaintStatic(Window& w, HDC dc) {
 
 LRESULT StaticWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(window, &ps);
-        PaintStatic(WindowOf(window), dc);
-        EndPaint(window, &ps);
+    case WM_PAINT:
+        PaintControl(window, PaintStatic);
         return 0;
-    }
     case WM_SETTEXT: {
         LRESULT r = DefWindowProc(window, message, wParam, lParam);
         InvalidateRect(window, nullptr, TRUE);

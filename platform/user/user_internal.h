@@ -120,6 +120,16 @@ void SetDialogFocus(HWND dialog, HWND control); // focus and, for edits, select 
 // The parent of a control, told WM_COMMAND(id, MAKELONG(control, code)).
 void NotifyParent(HWND control, WORD code);
 
+// The state of a built-in control, made on first use.
+template <typename State> State& ControlState(HWND control) {
+    Window& w = WindowOf(control);
+    if (!w.state)
+        w.state = std::make_unique<State>();
+    return static_cast<State&>(*w.state);
+}
+// A control's answer to WM_PAINT: `paint` draws on the context BeginPaint gives.
+void PaintControl(HWND control, void (*paint)(HWND control, HDC dc));
+
 // Text helpers shared by the controls.
 std::string StripMnemonic(const std::string& text, int16_t* underlineIndex);
 char MnemonicOf(const std::string& text); // lower-case letter after '&', or 0
