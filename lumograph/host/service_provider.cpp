@@ -54,6 +54,47 @@ int16_t ServiceProvider::Dispatch(int16_t code, FARPTR cellAddress) {
     }
 }
 
+namespace {
+// The native planes of a resampling request, every byte it can reach checked.
+struct ResolvedPlanes {
+    uint8_t* positions = nullptr;
+    SourcePlane source{};
+    TargetPlane target{};
+    bool wholePixels = false; // see ChannelResampler::Resample2D
+};
+
+// `sampled`: the source rows and columns the request may read. Answers null, or what
+// lies outside the buffers.
+const char* ResolvePlanes(FARPTR coords, int64_t positionBytes, FARPTR source, FARPTR target, int32_t rows,
+                          int32_t columns, const SampleBounds& sampled, int64_t rowStep, int64_t columnStep,
+                          int64_t targetRowStep, int64_t targetColumnStep, ResolvedPlanes& planes) {
+    planes.positions =
+        ResolveFarArea(coords, rows, columns, columns * positionBytes, positionBytes, positionBytes);
+    if (!planes.positions)
+        return "positions";
+    int64_t firstOffset = sampled.top * rowStep + sampled.left * columnStep;
+    if (firstOffset < INT32_MIN || firstOffset > INT32_MAX)
+        return "source pixels";
+    FARPTR firstSample = FarAdd(source, static_cast<int32_t>(firstOffset));
+    int32_t sampledRows = sampled.bottom - sampled.top, sampledColumns = sampled.right - sampled.left;
+    uint8_t* first = ResolveFarArea(firstSample, sampledRows, sampledColumns, rowStep, columnStep, 1);
+    if (!first)
+        return "source pixels";
+    uint8_t* targetBase = ResolveFarArea(target, rows, columns, targetRowStep, targetColumnStep, 1);
+    if (!targetBase)
+        return "target pixels";
+    planes.source = SourcePlane{first - firstOffset, rowStep, columnStep};
+    planes.target = TargetPlane{targetBase, targetRowStep, targetColumnStep};
+    // Whole interleaved pixels readable from here, and a target in another block: the
+    // resampler may blend every channel now and answer the next requests from that.
+    planes.wholePixels = columnStep >= 2 && columnStep <= 4 &&
+                         ResolveFarArea(firstSample, sampledRows, sampledColumns, rowStep, columnStep,
+                                        columnStep) != nullptr &&
+                         LOWORD(GlobalHandle(SELECTOROF(source))) != LOWORD(GlobalHandle(SELECTOROF(target)));
+    return nullptr;
+}
+} // namespace
+
 void ServiceProvider::Resample2D(FARPTR requestAddress) {
     auto* request = static_cast<const ResampleRequest*>(FarToNative(requestAddress, sizeof(ResampleRequest)));
     if (!request) {
@@ -71,37 +112,19 @@ void ServiceProvider::Resample2D(FARPTR requestAddress) {
         Refuse("the plug-in asked to resample from empty source bounds");
         return;
     }
-    int64_t rowStep = request->sourceRowStep.get(), columnStep = request->sourceColumnStep.get();
-    int64_t firstOffset = bounds.top * rowStep + bounds.left * columnStep;
-    uint8_t* positions = ResolveFarArea(request->coords.get(), rows, columns, int64_t{columns} * 8, 8, 8);
-    uint8_t* first =
-        firstOffset >= INT32_MIN && firstOffset <= INT32_MAX
-            ? ResolveFarArea(FarAdd(request->source.get(), static_cast<int32_t>(firstOffset)),
-                             bounds.bottom - bounds.top, bounds.right - bounds.left, rowStep, columnStep, 1)
-            : nullptr;
-    uint8_t* target = ResolveFarArea(request->target.get(), rows, columns, request->targetRowStep.get(),
-                                     request->targetColumnStep.get(), 1);
-    if (!positions || !first || !target) {
-        Refuse(std::string("the plug-in asked to resample ") +
-               (!positions ? "positions"
-                : !first   ? "source pixels"
-                           : "into target pixels") +
-               " outside the buffers it was given");
+    ResolvedPlanes planes;
+    const char* outside =
+        ResolvePlanes(request->coords.get(), 8, request->source.get(), request->target.get(), rows, columns,
+                      bounds, request->sourceRowStep.get(), request->sourceColumnStep.get(),
+                      request->targetRowStep.get(), request->targetColumnStep.get(), planes);
+    if (outside) {
+        Refuse(std::string("the plug-in asked to resample ") + outside + " outside the buffers it was given");
         return;
     }
     int16_t code =
         IsInterpolationCode(request->resampleParam.get()) ? request->resampleParam.get() : interpolation;
-    // Whole interleaved pixels readable from here, and a target in another block: the
-    // resampler may blend every channel now and answer the next requests from that.
-    bool wholePixels = columnStep >= 2 && columnStep <= 4 &&
-                       ResolveFarArea(FarAdd(request->source.get(), static_cast<int32_t>(firstOffset)),
-                                      bounds.bottom - bounds.top, bounds.right - bounds.left, rowStep,
-                                      columnStep, columnStep) != nullptr &&
-                       LOWORD(GlobalHandle(SELECTOROF(request->source.get()))) !=
-                           LOWORD(GlobalHandle(SELECTOROF(request->target.get())));
-    resampler.Resample2D(positions, rows, columns, SourcePlane{first - firstOffset, rowStep, columnStep},
-                         TargetPlane{target, request->targetRowStep.get(), request->targetColumnStep.get()},
-                         bounds, code, wholePixels);
+    resampler.Resample2D(planes.positions, rows, columns, planes.source, planes.target, bounds, code,
+                         planes.wholePixels);
 }
 
 void ServiceProvider::ResampleRows(FARPTR requestAddress) {
@@ -116,33 +139,25 @@ void ServiceProvider::ResampleRows(FARPTR requestAddress) {
     int32_t rows = request->rows.get(), columns = request->columns.get();
     if (rows <= 0 || columns <= 0)
         return;
+    // Target row r reads source row r: the rows sampled are the target's.
     SampleBounds bounds{0, rows, request->sourceLeft.get(), request->sourceRight.get()};
     if (bounds.right <= bounds.left) {
         Refuse("the plug-in asked to resample rows from empty source bounds");
         return;
     }
-    int64_t rowStep = request->sourceRowStep.get(), columnStep = request->sourceColumnStep.get();
-    int64_t firstOffset = bounds.left * columnStep;
-    uint8_t* positions = ResolveFarArea(request->coords.get(), rows, columns, int64_t{columns} * 4, 4, 4);
-    uint8_t* first = firstOffset >= INT32_MIN && firstOffset <= INT32_MAX
-                         ? ResolveFarArea(FarAdd(request->source.get(), static_cast<int32_t>(firstOffset)),
-                                          rows, bounds.right - bounds.left, rowStep, columnStep, 1)
-                         : nullptr;
-    uint8_t* target = ResolveFarArea(request->target.get(), rows, columns, request->targetRowStep.get(),
-                                     request->targetColumnStep.get(), 1);
-    if (!positions || !first || !target) {
-        Refuse(std::string("the plug-in asked to resample rows ") +
-               (!positions ? "from positions"
-                : !first   ? "from source pixels"
-                           : "into target pixels") +
+    ResolvedPlanes planes;
+    const char* outside =
+        ResolvePlanes(request->coords.get(), 4, request->source.get(), request->target.get(), rows, columns,
+                      bounds, request->sourceRowStep.get(), request->sourceColumnStep.get(),
+                      request->targetRowStep.get(), request->targetColumnStep.get(), planes);
+    if (outside) {
+        Refuse(std::string("the plug-in asked to resample rows from ") + outside +
                " outside the buffers it was given");
         return;
     }
     int16_t code =
         IsInterpolationCode(request->resampleParam.get()) ? request->resampleParam.get() : interpolation;
-    resampler.ResampleRows(positions, rows, columns, SourcePlane{first - firstOffset, rowStep, columnStep},
-                           TargetPlane{target, request->targetRowStep.get(), request->targetColumnStep.get()},
-                           bounds, code);
+    resampler.ResampleRows(planes.positions, rows, columns, planes.source, planes.target, bounds, code);
 }
 
 int16_t ServiceProvider::DrawPixels(FARPTR requestAddress) {
