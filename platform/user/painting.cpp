@@ -48,16 +48,13 @@ void MarkTree(Window& w, RECT clientRect, bool erase) {
         RECT inChild;
         if (!IntersectRect(&inChild, &clientRect, &child.rect))
             continue;
-        // Everything of the child but its client area is frame.
-        RECT childClientOnScreen = ClientScreenRect(child);
-        RECT childWindowOnScreen = WindowScreenRect(child);
-        int16_t dx = (int16_t)(childClientOnScreen.left - childWindowOnScreen.left);
-        int16_t dy = (int16_t)(childClientOnScreen.top - childWindowOnScreen.top);
+        // Everything of the child but its client area is frame; the client area starts
+        // the left and top insets into the window.
         OffsetRect(&inChild, (int16_t)-child.rect.left, (int16_t)-child.rect.top);
         RECT insets = FrameInsets(child);
         if (insets.left || insets.top || insets.right || insets.bottom)
             child.frameNeedsPaint = true;
-        OffsetRect(&inChild, (int16_t)-dx, (int16_t)-dy);
+        OffsetRect(&inChild, (int16_t)-insets.left, (int16_t)-insets.top);
         MarkTree(child, inChild, erase);
     }
 }
