@@ -151,6 +151,9 @@ Status ApplyWorker::Process(size_t index) {
     ImageFormat inputFormat = ImageFormat::UNKNOWN;
     Outcome<Image> image = LoadImageFile(input, context, &inputFormat);
     ReportNotes(notes);
+    // Ctrl-C while waiting for input breaks the read: that is a cancel, not a bad file.
+    if (!image.ok() && CancelRequested())
+        return Failure(FailureKind::INTERRUPTED, DisplayName(input) + ": cancelled, nothing written");
     if (!image.ok())
         return image.failure();
     SaveOptions save = job.save;

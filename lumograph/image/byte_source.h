@@ -33,7 +33,11 @@ class FileByteSource : public ByteSource {
     bool failed() const override { return std::ferror(file) != 0; }
 
   protected:
-    size_t ReadRaw(void* buffer, size_t bytes) override { return std::fread(buffer, 1, bytes, file); }
+    // Nothing more after a failed read (an interrupted one among them): stdio would
+    // otherwise try again and wait for data that is not coming.
+    size_t ReadRaw(void* buffer, size_t bytes) override {
+        return std::ferror(file) ? 0 : std::fread(buffer, 1, bytes, file);
+    }
 
   private:
     FILE* file;

@@ -5,6 +5,7 @@
 #include "lumograph/image/image_file.h"
 #include "tests/lumograph/temp_folder.h"
 #include "tests/lumograph/test_images.h"
+#include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -300,5 +301,46 @@ TEST(Command, ADialogCancelledWithEscapeWritesNothing) {
     CommandResult many =
         RunCommand(folder, {"apply", "in.png", "--out-dir", ".", "--dialog", "-j", "2", "in.png"});
     EXPECT_EQ(many.status, EXIT_USAGE);
+}
+} // namespace
+
+namespace {
+TEST(Command, CtrlCWhileWaitingForInputEndsWithItsStatusAndWritesNothing) {
+    TempFolder folder;
+    int input[2];
+    ASSERT_EQ(pipe(input), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        if (chdir(folder.path().c_str()) != 0)
+            _exit(127);
+        dup2(input[0], 0);
+        close(input[1]);
+        int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, 2);
+        execl(DOMEWARP_COMMAND, DOMEWARP_COMMAND, "apply", "-", "-o", "out.png", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(input[0]);
+    // Half a header, then the interrupt while the command waits for the rest.
+    ASSERT_EQ(write(input[1], "P6\n", 3), 3);
+    usleep(300000);
+    kill(child, SIGINT);
+    // The command must end by itself; a child still waiting after ten seconds fails the test.
+    int raw = 0;
+    pid_t ended = 0;
+    for (int tries = 0; tries < 100 && ended == 0; ++tries) {
+        ended = waitpid(child, &raw, WNOHANG);
+        if (ended == 0)
+            usleep(100000);
+    }
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &raw, 0);
+        ADD_FAILURE() << "the command kept waiting for input after Ctrl-C";
+    }
+    close(input[1]);
+    int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    EXPECT_EQ(status, EXIT_INTERRUPTED);
+    EXPECT_EQ(folder.EntryCount(), 0u);
 }
 } // namespace
