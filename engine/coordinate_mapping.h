@@ -64,6 +64,15 @@ inline void StoreFixed(le32& field, Fixed value) {
         field.set(value);
 }
 
+inline void StoreFixedRun(le32* fields, const Fixed* values, int32_t count) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(fields, values, static_cast<size_t>(count) * 4);
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i)
+        fields[i].set(values[i]);
+}
+
 // n in the integer half of a Fixed; n is a 16-bit quantity, so this never overflows.
 inline Fixed WholeFixed(int16_t n) {
     return static_cast<Fixed>(static_cast<uint32_t>(static_cast<uint16_t>(n)) << 16);
@@ -93,6 +102,49 @@ inline int32_t QuarterPixels(Fixed d) {
 inline int32_t RadialIndex(Fixed dx, Fixed dy) {
     return static_cast<int16_t>(
         ShortHypotInline(static_cast<int16_t>(QuarterPixels(dx)), static_cast<int16_t>(QuarterPixels(dy))));
+}
+
+// The radial indexes of a row of pixels at one vertical offset dy, RadialIndex of each.
+// Along a row only the horizontal offset moves, by a few quarter pixels a column, so the
+// root is carried from pixel to pixel: each step moves it until r^2 <= n < (r+1)^2 again,
+// which is the exact floor root. A big step (a narrow area's stretch) takes a root of its
+// own. The carried root is the 32-bit path's; the 16-bit path roots every pixel.
+inline void RadialIndexesCarried(const Fixed* dxs, int32_t columns, Fixed dy, int32_t* indexes) {
+    constexpr int32_t LARGEST_CARRIED_STEP = 8;
+    auto qy = static_cast<int16_t>(QuarterPixels(dy));
+    int32_t lastQx = 0;
+    uint32_t root = 0, square = 0, nextSquare = 1;
+    for (int32_t c = 0; c < columns; ++c) {
+        auto qx = static_cast<int16_t>(QuarterPixels(dxs[c]));
+        uint32_t n = ShortHypotRadicand(qx, qy);
+        int32_t step = qx - lastQx;
+        if (c == 0 || step > LARGEST_CARRIED_STEP || step < -LARGEST_CARRIED_STEP) {
+            root = SmallRootInline32(n);
+            square = root * root;
+            nextSquare = square + 2 * root + 1; // at most 46341^2, below 2^32
+        }
+        while (nextSquare <= n) {
+            square = nextSquare;
+            nextSquare += 2 * root + 3;
+            ++root;
+        }
+        while (square > n) {
+            nextSquare = square;
+            --root;
+            square -= 2 * root + 1;
+        }
+        lastQx = qx;
+        indexes[c] = static_cast<int16_t>(root);
+    }
+}
+
+inline void RadialIndexesEach(const Fixed* dxs, int32_t columns, Fixed dy, int32_t* indexes) {
+    for (int32_t c = 0; c < columns; ++c)
+        indexes[c] = RadialIndex(dxs[c], dy);
+}
+
+inline void RadialIndexes(const Fixed* dxs, int32_t columns, Fixed dy, int32_t* indexes) {
+    OnPath<RadialIndexesCarried, RadialIndexesEach>(dxs, columns, dy, indexes);
 }
 
 inline int32_t AxisIndex(Fixed d) {

@@ -62,30 +62,33 @@ const uint8_t* MaskRow(const FilterParamBlock& block, const TilePosition& tile, 
 }
 
 // Pair layout, both axes mapped for every pixel. Neighbours at the same distance (and
-// with the same mask byte) share the scale, and so the source row: it is reused.
+// with the same mask byte) share the scale, and so the source row: it is reused. The row
+// is made in a local array, which the compiler knows the geometry does not share.
+template <bool WITH_MASK>
 void MapRowBothAxes(const MapGeometry& geometry, const Fixed* dxs, int32_t columns, Fixed dy,
                     const uint8_t* maskRow, le32* out) {
-    // The distances first, in a loop of their own: the square roots then overlap.
+    // The distances first, in a loop of their own.
     int32_t indexes[TILE_MAX_COLUMNS];
-    for (int32_t c = 0; c < columns; ++c)
-        indexes[c] = RadialIndex(dxs[c], dy);
+    RadialIndexes(dxs, columns, dy, indexes);
+    Fixed pairs[2 * TILE_MAX_COLUMNS];
     int32_t lastIndex = -1;
     int16_t lastMask = MAP_NO_MASK;
     Fixed v = 0;
-    for (int32_t c = 0; c < columns; ++c, out += 2) {
+    for (int32_t c = 0; c < columns; ++c) {
         int32_t index = indexes[c];
-        int16_t mask = maskRow != nullptr ? maskRow[c] : MAP_NO_MASK;
         Fixed scale = ProfileEntry(geometry, index);
-        if (mask != MAP_NO_MASK)
+        int16_t mask = WITH_MASK ? maskRow[c] : MAP_NO_MASK;
+        if (WITH_MASK)
             scale = MaskedScale(scale, mask);
         if (index != lastIndex || mask != lastMask) {
             v = SourceRow(geometry, FixMulInline(dy, scale));
             lastIndex = index;
             lastMask = mask;
         }
-        StoreFixed(out[0], v);
-        StoreFixed(out[1], SourceColumn(geometry, FixMulInline(dxs[c], scale)));
+        pairs[2 * c] = v;
+        pairs[2 * c + 1] = SourceColumn(geometry, FixMulInline(dxs[c], scale));
     }
+    StoreFixedRun(out, pairs, 2 * columns);
 }
 
 // Pair layout through MapCoordinate's steps, with what a row or a column shares computed
@@ -113,7 +116,10 @@ bool FillMappedPairs(const FilterParamBlock& block, const MapGeometry& geometry,
             return false;
         Fixed dy = StretchedRowOffset(geometry, static_cast<int16_t>(row));
         if (!withMask || mode == MODE_NORMAL) {
-            MapRowBothAxes(geometry, dxs, tile.columns, dy, maskRow, out);
+            if (withMask)
+                MapRowBothAxes<true>(geometry, dxs, tile.columns, dy, maskRow, out);
+            else
+                MapRowBothAxes<false>(geometry, dxs, tile.columns, dy, nullptr, out);
         } else if (mode == MODE_HORIZONTAL) {
             Fixed v = SourceRow(geometry, dy);
             for (int32_t c = 0; c < tile.columns; ++c) {

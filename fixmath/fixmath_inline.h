@@ -73,10 +73,14 @@ inline uint32_t SmallRootInline32(uint32_t n) {
     return n == 0 ? 0 : Root32(n);
 }
 
-// SHORTHYPOT: the radicand |a|^2 + |b|^2 is an unsigned 32-bit sum of at most 2^31 from
-// two 16x16 products; the root takes ISqrt64's path.
-inline int32_t ShortHypotInline(int16_t a, int16_t b) {
+// SHORTHYPOT's radicand |a|^2 + |b|^2: an unsigned 32-bit sum of at most 2^31 from two
+// 16x16 products (|-32768| = 32768).
+inline uint32_t ShortHypotRadicand(int16_t a, int16_t b) {
     uint16_t ma = static_cast<uint16_t>(a < 0 ? -a : a), mb = static_cast<uint16_t>(b < 0 ? -b : b);
-    uint32_t radicand = MulWords(ma, ma) + MulWords(mb, mb);
-    return static_cast<int32_t>(OnPath<SmallRootInline32, ISqrt64Path16>(radicand));
+    return MulWords(ma, ma) + MulWords(mb, mb);
+}
+
+// SHORTHYPOT: the root of the radicand takes ISqrt64's path.
+inline int32_t ShortHypotInline(int16_t a, int16_t b) {
+    return static_cast<int32_t>(OnPath<SmallRootInline32, ISqrt64Path16>(ShortHypotRadicand(a, b)));
 }

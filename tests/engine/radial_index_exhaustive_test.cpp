@@ -1,0 +1,41 @@
+// RadialIndexes for every pair of 16-bit offsets, as rows of 128 columns stepping by one
+// quarter pixel and by the largest carried step, checked against the definition of the
+// floor root (r^2 <= n < (r+1)^2). Seconds, so only on request (label exhaustive).
+#include "engine/coordinate_mapping.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+void SweepEveryPair(int32_t step) {
+    long wrong = 0;
+    Fixed dxs[128];
+    int32_t indexes[128];
+    for (int32_t qy = -32768; qy <= 32767; ++qy)
+        for (int32_t phase = 0; phase < step; ++phase)
+            for (int32_t start = -32768 + phase; start <= 32767; start += 128 * step) {
+                int32_t columns = 0;
+                for (int32_t q = start; columns < 128 && q <= 32767; q += step)
+                    dxs[columns++] = static_cast<Fixed>(static_cast<uint32_t>(q) << 14);
+                RadialIndexes(dxs, columns, static_cast<Fixed>(static_cast<uint32_t>(qy) << 14), indexes);
+                for (int32_t c = 0; c < columns; ++c) {
+                    // The index is the root's low 16 bits as a short.
+                    int64_t qx = start + c * step, n = qx * qx + int64_t{qy} * qy;
+                    int64_t r = static_cast<uint16_t>(indexes[c]);
+                    bool good =
+                        indexes[c] == static_cast<int16_t>(indexes[c]) && r * r <= n && (r + 1) * (r + 1) > n;
+                    if (!good && ++wrong <= 3)
+                        ADD_FAILURE() << "(" << qx << ", " << qy << ") gave " << r;
+                }
+            }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(RadialIndexesExhaustive, EveryPairStepOne) {
+    SweepEveryPair(1);
+}
+
+TEST(RadialIndexesExhaustive, EveryPairLargestCarriedStep) {
+    SweepEveryPair(8);
+}
+
+} // namespace

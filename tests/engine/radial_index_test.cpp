@@ -1,0 +1,149 @@
+// The row form of the normal mode's index (RadialIndexes, whose 32-bit path carries the
+// root from pixel to pixel) against SHORTHYPOT and against the definition of the floor
+// root (r^2 <= n < (r+1)^2, plain integer math): whole rows of several areas, cut into
+// tiles, and sampled rows of offsets with every kind of step; and the inline multiply and
+// hypotenuse on both instruction paths.
+#include "engine/coordinate_mapping.h"
+#include "tests/engine/mapping_support.h"
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+// The library's path flag, set for one scope.
+class OnPath16 {
+  public:
+    explicit OnPath16(bool sixteen) : saved(CpuPath) { CpuPath = sixteen ? CPU_PATH_16 : CPU_PATH_32; }
+    ~OnPath16() { CpuPath = saved; }
+
+  private:
+    int16_t saved;
+};
+
+// Offsets in whole quarter pixels, as Fixed values whose QuarterPixels is q.
+Fixed QuarterOffset(int32_t q) {
+    return static_cast<Fixed>(static_cast<uint32_t>(q) << 14);
+}
+
+// The index is the root's low 16 bits read as a short, as RadialIndex gives it (roots from
+// 32768 on only arise outside an area's offsets).
+bool IsFloorRoot(int32_t index, int16_t a, int16_t b) {
+    int64_t n = int64_t{a} * a + int64_t{b} * b, r = static_cast<uint16_t>(index);
+    return index == static_cast<int16_t>(index) && r * r <= n && (r + 1) * (r + 1) > n;
+}
+
+// Checks one row of up to 128 offsets; counts and describes the first mismatches.
+struct RowChecker {
+    int checked = 0, wrong = 0;
+    std::string first;
+
+    void Check(const Fixed* dxs, int32_t columns, Fixed dy, bool againstShortHypot) {
+        int32_t indexes[128];
+        RadialIndexes(dxs, columns, dy, indexes);
+        auto qy = static_cast<int16_t>(QuarterPixels(dy));
+        for (int32_t c = 0; c < columns; ++c) {
+            auto qx = static_cast<int16_t>(QuarterPixels(dxs[c]));
+            bool good = IsFloorRoot(indexes[c], qx, qy) &&
+                        (!againstShortHypot || indexes[c] == static_cast<int16_t>(SHORTHYPOT(qx, qy)));
+            ++checked;
+            if (!good && ++wrong <= 3)
+                first += "(" + std::to_string(qx) + ", " + std::to_string(qy) + ") gave " +
+                         std::to_string(indexes[c]) + "\n";
+        }
+    }
+    ::testing::AssertionResult None() const {
+        if (wrong == 0)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << wrong << " of " << checked << " indexes wrong:\n" << first;
+    }
+};
+
+// Every row of an area, in tiles 128 columns wide, as the tile loop asks for them.
+void CheckArea(int16_t width, int16_t height, bool sixteen) {
+    SCOPED_TRACE(testing::Message() << width << " x " << height << (sixteen ? ", 16-bit path" : ""));
+    auto profile = MakeTestProfile(width, height, 100);
+    const MapGeometry& g = profile->geometry;
+    OnPath16 path(sixteen);
+    RowChecker checker;
+    Fixed dxs[128];
+    for (int16_t left = 0; left < width; left = static_cast<int16_t>(left + 128)) {
+        int32_t columns = std::min<int32_t>(128, width - left);
+        for (int32_t c = 0; c < columns; ++c)
+            dxs[c] = StretchedColumnOffset(g, static_cast<int16_t>(left + c));
+        for (int16_t row = 0; row < height; ++row)
+            checker.Check(dxs, columns, StretchedRowOffset(g, row), true);
+    }
+    EXPECT_TRUE(checker.None());
+}
+
+TEST(RadialIndexes, WholeAreasOnBothPaths) {
+    // Wide, tall (columns stretched by 2, by 37/5 and by 200: steps past the carried
+    // range), square, odd sizes and one row or column.
+    const int16_t shapes[][2] = {{200, 100}, {100, 200}, {130, 130}, {37, 91}, {5, 37},
+                                 {5, 1000},  {1, 1},     {300, 1},   {1, 300}, {1031, 769}};
+    for (bool sixteen : {false, true})
+        for (const auto& shape : shapes)
+            CheckArea(shape[0], shape[1], sixteen);
+}
+
+TEST(RadialIndexes, LargestSideThatFits) {
+    CheckArea(11585, 3, false);
+    CheckArea(3, 2900, false);
+}
+
+// Rows of offsets that start anywhere in the 16-bit range and step by every amount from
+// one column to the next: within the carried range and beyond it, up and down, across
+// zero, and at the ends of the range (|-32768| = 32768).
+TEST(RadialIndexes, SampledRowsOfEveryStep) {
+    const int32_t steps[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 16, 100, 4000, -1, -4, -8, -9, -300};
+    const int16_t verticals[] = {0, 1, -1, 2, 7, -100, 1000, 4095, -16384, 32767, -32768};
+    RowChecker checker;
+    Fixed dxs[128];
+    for (int16_t qy : verticals)
+        for (int32_t step : steps)
+            for (int32_t start = -32768; start <= 32767; start += 1237) {
+                int32_t columns = 0;
+                for (int32_t q = start; columns < 128 && q >= -32768 && q <= 32767; q += step) {
+                    dxs[columns++] = QuarterOffset(q);
+                    if (step == 0 && columns == 5)
+                        break;
+                }
+                checker.Check(dxs, columns, QuarterOffset(qy), true);
+            }
+    EXPECT_TRUE(checker.None());
+}
+
+// Steps that change direction within a row, by up to the carried range.
+TEST(RadialIndexes, RowsThatTurn) {
+    RowChecker checker;
+    Fixed dxs[128];
+    for (int16_t qy : {0, 3, -50, 20000})
+        for (int32_t seed = 1; seed < 200; ++seed) {
+            uint32_t state = static_cast<uint32_t>(seed) * 2654435761u;
+            int32_t q = static_cast<int32_t>(state % 65536) - 32768;
+            for (int32_t c = 0; c < 128; ++c) {
+                state = state * 1103515245u + 12345u;
+                q = std::clamp<int32_t>(q + static_cast<int32_t>((state >> 16) % 17) - 8, -32768, 32767);
+                dxs[c] = QuarterOffset(q);
+            }
+            checker.Check(dxs, 128, QuarterOffset(qy), true);
+        }
+    EXPECT_TRUE(checker.None());
+}
+
+// The inline forms take the 16-bit bodies on the 16-bit path: the one kind of product on
+// which the paths differ (negative, of magnitude 2^32) shows which body ran.
+TEST(InlineForms, FollowThePathFlag) {
+    const Fixed minus32768 = static_cast<Fixed>(0x80000000u), two = 0x00020000;
+    for (bool sixteen : {false, true}) {
+        OnPath16 path(sixteen);
+        EXPECT_EQ(FixMulInline(minus32768, two), FIXMUL(minus32768, two)) << sixteen;
+        EXPECT_EQ(static_cast<uint32_t>(FixMulInline(minus32768, two)), sixteen ? 0u : 0x80000000u);
+        const int16_t pairs[][2] = {{3, 4}, {-32768, -32768}, {0, -32768}, {0, 0},
+                                    {1, 0}, {-1, 1},          {46, 12345}};
+        for (const auto& p : pairs)
+            EXPECT_EQ(ShortHypotInline(p[0], p[1]), SHORTHYPOT(p[0], p[1])) << p[0] << ", " << p[1];
+    }
+}
+
+} // namespace
