@@ -59,17 +59,23 @@ void MarkTree(Window& w, RECT clientRect, bool erase) {
     }
 }
 
+// The part of a shown window's visible area that a screen rectangle covers; false when
+// there is none.
+bool CoveredArea(const Window& w, const RECT& screenRect, RECT& cover) {
+    if (!IsShownOnScreen(w))
+        return false;
+    RECT area = VisibleWindowArea(w);
+    return IntersectRect(&cover, &area, &screenRect) != 0;
+}
+
 // Top-level windows above the one painted would be drawn over; they are painted again.
 void InvalidateAbove(HWND topLevel, const RECT& screenRect) {
     for (HWND top : Desktop().children) {
         if (top == topLevel)
             return;
         Window& w = WindowOf(top);
-        if (!IsShownOnScreen(w))
-            continue;
-        RECT area = VisibleWindowArea(w);
         RECT cover;
-        if (!IntersectRect(&cover, &area, &screenRect))
+        if (!CoveredArea(w, screenRect, cover))
             continue;
         w.frameNeedsPaint = true;
         RECT client = ClientScreenRect(w);
@@ -121,11 +127,8 @@ void InvalidateScreenArea(const RECT& screenRect, HWND skip) {
         if (skip != 0 && IsAncestorOrSelf(skip, handle))
             continue;
         Window& w = WindowOf(handle);
-        if (!IsShownOnScreen(w))
-            continue;
-        RECT area = VisibleWindowArea(w);
         RECT cover;
-        if (!IntersectRect(&cover, &area, &screenRect))
+        if (!CoveredArea(w, screenRect, cover))
             continue;
         RECT client = ClientScreenRect(w);
         RECT inClient;
