@@ -157,7 +157,8 @@ void ServiceProvider::ResampleRows(FARPTR requestAddress) {
     }
     int16_t code =
         IsInterpolationCode(request->resampleParam.get()) ? request->resampleParam.get() : interpolation;
-    resampler.ResampleRows(planes.positions, rows, columns, planes.source, planes.target, bounds, code);
+    resampler.ResampleRows(planes.positions, rows, columns, planes.source, planes.target, bounds, code,
+                           planes.wholePixels);
 }
 
 int16_t ServiceProvider::DrawPixels(FARPTR requestAddress) {

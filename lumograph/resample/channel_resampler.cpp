@@ -272,13 +272,19 @@ void ChannelResampler::Resample2D(const uint8_t* positions, int32_t rows, int32_
         rows, columns, source.rowStep, source.columnStep, bounds, nearest ? INTERP_NEAREST : INTERP_BILINEAR,
         false};
     size_t positionBytes = static_cast<size_t>(rows) * static_cast<size_t>(columns) * 8;
-    if (!Reusable(geometry, positions, positionBytes)) {
+    bool reused = Reusable(geometry, positions, positionBytes);
+    if (!reused && nearest)
+        PlanNearest2D(positions, geometry);
+    else if (!reused)
+        PlanBilinear2D(positions, geometry);
+    BlendWithPlan(reused, nearest, nextRow, rows, columns, source, target, wholePixels);
+}
+
+void ChannelResampler::BlendWithPlan(bool reused, bool nearest, ptrdiff_t down, int32_t rows, int32_t columns,
+                                     const SourcePlane& source, const TargetPlane& target, bool wholePixels) {
+    if (!reused)
         keptChannels = 0;
-        if (nearest)
-            PlanNearest2D(positions, geometry);
-        else
-            PlanBilinear2D(positions, geometry);
-    } else if (keptChannels > 0 && source.base > keptBase && source.base < keptBase + keptChannels) {
+    if (reused && keptChannels > 0 && source.base > keptBase && source.base < keptBase + keptChannels) {
         // A later channel of the pixels blended ahead with the same plan.
         WriteKept(kept.data() + (source.base - keptBase), keptChannels, rows, columns, target);
         ++keptAnswers;
@@ -289,31 +295,31 @@ void ChannelResampler::Resample2D(const uint8_t* positions, int32_t rows, int32_
         kept.resize(offsets.size() * static_cast<size_t>(channels));
         if (!nearest && channels >= 3 && HaveSse41()) {
             if (channels == 3)
-                BlendAllChannelsSse41<3>(offsets, weights, nextColumn, nextRow, rows, columns, source, target,
+                BlendAllChannelsSse41<3>(offsets, weights, nextColumn, down, rows, columns, source, target,
                                          kept.data());
             else
-                BlendAllChannelsSse41<4>(offsets, weights, nextColumn, nextRow, rows, columns, source, target,
+                BlendAllChannelsSse41<4>(offsets, weights, nextColumn, down, rows, columns, source, target,
                                          kept.data());
         } else if (channels == 2)
-            BlendAllChannels<2>(offsets, weights, nextColumn, nextRow, nearest, rows, columns, source, target,
+            BlendAllChannels<2>(offsets, weights, nextColumn, down, nearest, rows, columns, source, target,
                                 kept.data());
         else if (channels == 3)
-            BlendAllChannels<3>(offsets, weights, nextColumn, nextRow, nearest, rows, columns, source, target,
+            BlendAllChannels<3>(offsets, weights, nextColumn, down, nearest, rows, columns, source, target,
                                 kept.data());
         else
-            BlendAllChannels<4>(offsets, weights, nextColumn, nextRow, nearest, rows, columns, source, target,
+            BlendAllChannels<4>(offsets, weights, nextColumn, down, nearest, rows, columns, source, target,
                                 kept.data());
         keptBase = source.base;
         keptChannels = static_cast<int32_t>(channels);
         return;
     }
     keptChannels = 0;
-    BlendPlanned(offsets, weights, nextColumn, nextRow, nearest, rows, columns, source, target);
+    BlendPlanned(offsets, weights, nextColumn, down, nearest, rows, columns, source, target);
 }
 
 void ChannelResampler::ResampleRows(const uint8_t* positions, int32_t rows, int32_t columns,
                                     const SourcePlane& source, const TargetPlane& target,
-                                    const SampleBounds& bounds, int16_t interpolation) {
+                                    const SampleBounds& bounds, int16_t interpolation, bool wholePixels) {
     if (rows <= 0 || columns <= 0)
         return;
     if (interpolation == INTERP_BICUBIC) {
@@ -331,8 +337,8 @@ void ChannelResampler::ResampleRows(const uint8_t* positions, int32_t rows, int3
                       nearest ? INTERP_NEAREST : INTERP_BILINEAR,
                       true};
     size_t positionBytes = static_cast<size_t>(rows) * static_cast<size_t>(columns) * 4;
-    keptChannels = 0;
-    if (!Reusable(geometry, positions, positionBytes))
+    bool reused = Reusable(geometry, positions, positionBytes);
+    if (!reused)
         PlanRows(positions, geometry);
-    BlendPlanned(offsets, weights, nextColumn, 0, nearest, rows, columns, source, target);
+    BlendWithPlan(reused, nearest, 0, rows, columns, source, target, wholePixels);
 }

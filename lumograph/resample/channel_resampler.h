@@ -47,7 +47,8 @@ class ChannelResampler {
     // `positions`: rows x columns little-endian horizontal Fixed values; target row r is
     // taken from source row r. Only bounds.left and bounds.right are used.
     void ResampleRows(const uint8_t* positions, int32_t rows, int32_t columns, const SourcePlane& source,
-                      const TargetPlane& target, const SampleBounds& bounds, int16_t interpolation);
+                      const TargetPlane& target, const SampleBounds& bounds, int16_t interpolation,
+                      bool wholePixels = false);
 
     // How many requests reused the offsets of the one before (for tests).
     int64_t reusedCount() const { return reused; }
@@ -67,6 +68,10 @@ class ChannelResampler {
     void PlanBilinear2D(const uint8_t* positions, const Geometry& geometry);
     void PlanNearest2D(const uint8_t* positions, const Geometry& geometry);
     void PlanRows(const uint8_t* positions, const Geometry& geometry);
+    // Answers from the channels kept for a reused plan, or blends (every channel when
+    // wholePixels allows); `down` is the step to the row below (0 for rows requests).
+    void BlendWithPlan(bool reused, bool nearest, ptrdiff_t down, int32_t rows, int32_t columns,
+                       const SourcePlane& source, const TargetPlane& target, bool wholePixels);
 
     Geometry planned{};
     bool havePlan = false;

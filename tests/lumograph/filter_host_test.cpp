@@ -233,6 +233,24 @@ TEST(FilterRuns, LaterChannelsOfATileAreAnsweredFromTheFirstPass) {
     Image result = Filter(*host, image, FilterRunOptions{});
     // 6 tiles of 3 channels: channels 1 and 2 of every tile come from the first pass.
     EXPECT_EQ(host->services().channelsKept(), 12);
+    // The same for the rows service of the horizontal mode, with the same pixels as
+    // each channel filtered alone as a gray image (one channel: nothing to keep).
+    FilterRunOptions horizontal;
+    horizontal.mode = MODE_HORIZONTAL;
+    Image rows = Filter(*host, image, horizontal);
+    EXPECT_EQ(host->services().channelsKept(), 24);
+    for (int k = 0; k < 3; ++k) {
+        Image gray = MakePatternImage(300, 100, COLOR_GRAY, AllocateFarPixels);
+        for (int32_t y = 0; y < 100; ++y)
+            for (int32_t x = 0; x < 300; ++x)
+                gray.Row(y)[x] = image.Row(y)[3 * x + k];
+        Image grayRows = Filter(*host, gray, horizontal);
+        for (int32_t y = 0; y < 100; ++y)
+            for (int32_t x = 0; x < 300; ++x)
+                ASSERT_EQ(rows.Row(y)[3 * x + k], grayRows.Row(y)[x]) << x << ", " << y << " channel " << k;
+    }
+    EXPECT_EQ(host->services().channelsKept(), 24);
+    ASSERT_FALSE(SameImage(image, rows));
 }
 
 TEST(FilterRuns, ACancelEndsTheRunWithNothingToWrite) {
