@@ -354,6 +354,26 @@ extern "C" HWND GetWindow(HWND window, UINT relation) {
     }
 }
 
+namespace {
+
+// The window's extra bytes hold little-endian values; `size` bytes at `index` must lie
+// inside them.
+bool ExtraFits(const Window& w, int16_t index, size_t size) {
+    return index >= 0 && (size_t)index + size <= w.extra.size();
+}
+DWORD ReadExtra(const Window& w, int16_t index, size_t size) {
+    DWORD v = 0;
+    for (size_t i = size; i-- > 0;)
+        v = (v << 8) | w.extra[(size_t)index + i];
+    return v;
+}
+void WriteExtra(Window& w, int16_t index, size_t size, DWORD value) {
+    for (size_t i = 0; i < size; ++i)
+        w.extra[(size_t)index + i] = (BYTE)(value >> (8 * i));
+}
+
+} // namespace
+
 extern "C" LONG GetWindowLong(HWND window, int16_t index) {
     Window* w = FindWindow(window);
     if (w == nullptr)
@@ -364,13 +384,7 @@ extern "C" LONG GetWindowLong(HWND window, int16_t index) {
     case GWL_EXSTYLE:
         return (LONG)w->exStyle;
     default:
-        if (index >= 0 && (size_t)index + 4 <= w->extra.size()) {
-            DWORD v = 0;
-            for (int i = 3; i >= 0; --i)
-                v = (v << 8) | w->extra[(size_t)index + (size_t)i];
-            return (LONG)v;
-        }
-        return 0;
+        return ExtraFits(*w, index, 4) ? (LONG)ReadExtra(*w, index, 4) : 0;
     }
 }
 
@@ -387,11 +401,9 @@ extern "C" LONG SetWindowLong(HWND window, int16_t index, LONG value) {
         w->exStyle = (DWORD)value;
         break;
     default:
-        if (index >= 0 && (size_t)index + 4 <= w->extra.size())
-            for (int i = 0; i < 4; ++i)
-                w->extra[(size_t)index + (size_t)i] = (BYTE)((DWORD)value >> (8 * i));
-        else
+        if (!ExtraFits(*w, index, 4))
             return 0;
+        WriteExtra(*w, index, 4, (DWORD)value);
     }
     return previous;
 }
@@ -408,9 +420,7 @@ extern "C" WORD GetWindowWord(HWND window, int16_t index) {
     case GWW_HWNDPARENT:
         return GetParent(window);
     default:
-        if (index >= 0 && (size_t)index + 2 <= w->extra.size())
-            return (WORD)(w->extra[(size_t)index] | (w->extra[(size_t)index + 1] << 8));
-        return 0;
+        return ExtraFits(*w, index, 2) ? (WORD)ReadExtra(*w, index, 2) : 0;
     }
 }
 
@@ -421,9 +431,8 @@ extern "C" WORD SetWindowWord(HWND window, int16_t index, WORD value) {
     WORD previous = GetWindowWord(window, index);
     if (index == GWW_ID) {
         w->id = value;
-    } else if (index >= 0 && (size_t)index + 2 <= w->extra.size()) {
-        w->extra[(size_t)index] = (BYTE)value;
-        w->extra[(size_t)index + 1] = (BYTE)(value >> 8);
+    } else if (ExtraFits(*w, index, 2)) {
+        WriteExtra(*w, index, 2, value);
     } else {
         return 0;
     }
