@@ -77,32 +77,28 @@ RECT ParentLimit(const Window& w) {
     return VisibleClientArea(WindowOf(w.parent));
 }
 
-} // namespace
-
-RECT VisibleWindowArea(const Window& w) {
-    RECT empty{0, 0, 0, 0};
-    if (!IsShownOnScreen(w))
-        return empty;
+// The part of a screen rectangle of `w` inside its parent limit; empty when none is.
+RECT InsideParentLimit(const Window& w, RECT own) {
     RECT limit = ParentLimit(w);
-    RECT own = WindowScreenRect(w);
     RECT r;
-    if (!IntersectRect(&r, &own, &limit))
-        return empty;
+    IntersectRect(&r, &own, &limit); // leaves r empty when they do not meet
     return r;
 }
 
+} // namespace
+
+RECT VisibleWindowArea(const Window& w) {
+    if (!IsShownOnScreen(w))
+        return RECT{0, 0, 0, 0};
+    return InsideParentLimit(w, WindowScreenRect(w));
+}
+
 RECT VisibleClientArea(const Window& w) {
-    RECT empty{0, 0, 0, 0};
     if (w.handle == Desktop().handle)
         return ScreenRect();
     if (!IsShownOnScreen(w))
-        return empty;
-    RECT limit = ParentLimit(w);
-    RECT own = ClientScreenRect(w);
-    RECT r;
-    if (!IntersectRect(&r, &own, &limit))
-        return empty;
-    return r;
+        return RECT{0, 0, 0, 0};
+    return InsideParentLimit(w, ClientScreenRect(w));
 }
 
 int16_t DialogUnitsToPixelsX(int16_t units) {
