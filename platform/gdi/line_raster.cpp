@@ -44,6 +44,19 @@ int32_t LineRaster::FirstStepWithMinor(int64_t value) const {
     return low;
 }
 
+namespace {
+// The offsets d for which origin + sign d (sign +1 or -1) lies in [low, high): [*from, *to).
+void OffsetRange(int32_t origin, int32_t sign, int32_t low, int32_t high, int64_t* from, int64_t* to) {
+    if (sign > 0) {
+        *from = static_cast<int64_t>(low) - origin;
+        *to = static_cast<int64_t>(high) - origin;
+    } else {
+        *from = static_cast<int64_t>(origin) - high + 1;
+        *to = static_cast<int64_t>(origin) - low + 1;
+    }
+}
+} // namespace
+
 void LineRaster::ClipSteps(const DeviceRect& clip, int32_t* first, int32_t* end) const {
     *first = *end = 0;
     if (major_ == 0 || clip.IsEmpty())
@@ -53,22 +66,10 @@ void LineRaster::ClipSteps(const DeviceRect& clip, int32_t* first, int32_t* end)
     int32_t bLow = xMajor_ ? clip.top : clip.left, bHigh = xMajor_ ? clip.bottom : clip.right;
     // Major axis: a0 + sign t in [aLow, aHigh).
     int64_t tLow, tHigh;
-    if (majorSign_ > 0) {
-        tLow = static_cast<int64_t>(aLow) - a0;
-        tHigh = static_cast<int64_t>(aHigh) - a0;
-    } else {
-        tLow = static_cast<int64_t>(a0) - aHigh + 1;
-        tHigh = static_cast<int64_t>(a0) - aLow + 1;
-    }
+    OffsetRange(a0, majorSign_, aLow, aHigh, &tLow, &tHigh);
     // Minor axis: the offset m(t) in [mLow, mHigh).
     int64_t mLow, mHigh;
-    if (minorSign_ > 0) {
-        mLow = static_cast<int64_t>(bLow) - b0;
-        mHigh = static_cast<int64_t>(bHigh) - b0;
-    } else {
-        mLow = static_cast<int64_t>(b0) - bHigh + 1;
-        mHigh = static_cast<int64_t>(b0) - bLow + 1;
-    }
+    OffsetRange(b0, minorSign_, bLow, bHigh, &mLow, &mHigh);
     int64_t from = std::max<int64_t>({0, tLow, FirstStepWithMinor(mLow)});
     int64_t to = std::min<int64_t>({major_, tHigh, FirstStepWithMinor(mHigh)});
     if (from < to) {
