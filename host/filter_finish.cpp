@@ -5,11 +5,8 @@
 
 void FinishFilterRun() {
     FilterSettings* settings = FindCurrentSettings();
-    if (settings != nullptr && settings->profileTable.get() != 0) {
-        ReleaseLocked(settings->profileTable.get());
-        settings->profileTable.set(0);
-    }
-    if (pluginState.coordBuffer != 0)
-        ReleaseLocked(pluginState.coordBuffer);
+    if (settings != nullptr)
+        ReleaseLockedField(settings->profileTable);
+    ReleaseLocked(pluginState.coordBuffer);
     pluginState.coordBuffer = 0;
 }

@@ -84,11 +84,7 @@ void StartFilterRun() {
         static_cast<uint32_t>(pluginState.tileWidth) * static_cast<uint32_t>(pluginState.tileHeight) * 8u;
     pluginState.coordBuffer = AllocLocked(coordBytes);
     if (pluginState.coordBuffer == 0) {
-        FilterSettings& settings = CurrentSettings();
-        if (settings.profileTable.get() != 0) {
-            ReleaseLocked(settings.profileTable.get());
-            settings.profileTable.set(0);
-        }
+        ReleaseLockedField(CurrentSettings().profileTable);
         pluginState.resultCode = ERR_NO_MEMORY;
         return;
     }

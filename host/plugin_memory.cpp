@@ -23,3 +23,8 @@ void ReleaseLocked(FARPTR address) {
     GlobalUnlock(handle);
     GlobalFree(handle);
 }
+
+void ReleaseLockedField(ule32& field) {
+    ReleaseLocked(field.get());
+    field.set(0);
+}

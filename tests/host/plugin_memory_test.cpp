@@ -1,4 +1,4 @@
-// AllocLocked and ReleaseLocked against the platform's global memory.
+// AllocLocked, ReleaseLocked and ReleaseLockedField against the platform's global memory.
 #include "host/plugin_memory.h"
 #include "platform/kernel.h"
 #include <gtest/gtest.h>
@@ -49,4 +49,16 @@ TEST(PluginMemory, ReleaseIgnoresNullSelectorsAndUnknownBlocks) {
     EXPECT_EQ(PlatformLiveBlockCount(), blocks);
     EXPECT_NE(FarToNative(keep, 8), nullptr);
     ReleaseLocked(keep);
+}
+
+TEST(PluginMemory, ReleasingAFieldFreesItsBlockAndStoresNull) {
+    DWORD blocks = PlatformLiveBlockCount();
+    ule32 field;
+    field.set(AllocLocked(8));
+    ASSERT_NE(field.get(), 0u);
+    ReleaseLockedField(field);
+    EXPECT_EQ(field.get(), 0u);
+    EXPECT_EQ(PlatformLiveBlockCount(), blocks);
+    ReleaseLockedField(field); // null stays null
+    EXPECT_EQ(field.get(), 0u);
 }
