@@ -42,6 +42,21 @@ bool ParseWholeNumber(const char* text, int32_t* number) {
     return true;
 }
 
+// Where a span of `size` starts in [low, high): after the free room (none when it does
+// not fit) divided by `divisor`, kept from running past the screen's far edge.
+int16_t CenteredStart(int16_t low, int16_t high, int16_t size, int16_t divisor, int16_t screen) {
+    int16_t free = (int16_t)(high - low - size);
+    if (free < 0)
+        free = 0;
+    int16_t start = (int16_t)(low + free / divisor);
+    if (start + size > screen) {
+        start = (int16_t)(screen - size);
+        if (start < 0)
+            start = 0;
+    }
+    return start;
+}
+
 } // namespace
 
 void CenterOnParent(HWND window, WORD flags) {
@@ -53,32 +68,12 @@ void CenterOnParent(HWND window, WORD flags) {
     GetWindowRect(window, &wr);
     int16_t x = wr.left;
     int16_t y = wr.top;
-    if ((flags & CENTER_HORZ) != 0) {
-        int16_t w = (int16_t)(wr.right - wr.left);
-        int16_t free = (int16_t)(pr.right - pr.left - w);
-        if (free < 0)
-            free = 0;
-        x = (int16_t)(pr.left + free / 2);
-        int16_t screen = GetSystemMetrics(SM_CXSCREEN);
-        if (x + w > screen) {
-            x = (int16_t)(screen - w);
-            if (x < 0)
-                x = 0;
-        }
-    }
+    if ((flags & CENTER_HORZ) != 0)
+        x = CenteredStart(pr.left, pr.right, (int16_t)(wr.right - wr.left), 2, GetSystemMetrics(SM_CXSCREEN));
     if ((flags & CENTER_VERT) != 0) {
-        int16_t h = (int16_t)(wr.bottom - wr.top);
-        int16_t free = (int16_t)(pr.bottom - pr.top - h);
-        if (free < 0)
-            free = 0;
         int16_t divisor = (flags & CENTER_UPPER_THIRD) != 0 ? 3 : 2;
-        y = (int16_t)(pr.top + free / divisor);
-        int16_t screen = GetSystemMetrics(SM_CYSCREEN);
-        if (y + h > screen) {
-            y = (int16_t)(screen - h);
-            if (y < 0)
-                y = 0;
-        }
+        y = CenteredStart(pr.top, pr.bottom, (int16_t)(wr.bottom - wr.top), divisor,
+                          GetSystemMetrics(SM_CYSCREEN));
     }
     // WS_CHILD is 0x4000 in the style's high word.
     if ((HIWORD(GetWindowLong(window, GWL_STYLE)) & 0x4000) != 0) {
