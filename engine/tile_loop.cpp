@@ -2,6 +2,7 @@
 // handed to the host's resampler channel by channel.
 #include "engine/tile_loop.h"
 #include "engine/coordinate_mapping.h"
+#include "engine/lane_rows.h"
 #include "engine/profile_table.h"
 #include "host/filter_param_block.h"
 #include "host/host_services.h"
@@ -61,20 +62,26 @@ const uint8_t* MaskRow(const FilterParamBlock& block, const TilePosition& tile, 
     return static_cast<const uint8_t*>(FarResolve(address, static_cast<DWORD>(tile.columns)));
 }
 
-// Pair layout, both axes mapped for every pixel. Neighbours at the same distance (and
-// with the same mask byte) share the scale, and so the source row: it is reused. The row
-// is made in a local array, which the compiler knows the geometry does not share.
+// Pair layout, both axes mapped for every pixel: in sets of eight in the lanes where the
+// processor has them, the rest in scalar steps. Neighbours at the same distance (and with
+// the same mask byte) share the scale, and so the source row: it is reused. The row is
+// made in a local array, which the compiler knows the geometry does not share.
 template <bool WITH_MASK>
 void MapRowBothAxes(const MapGeometry& geometry, const Fixed* dxs, int32_t columns, Fixed dy,
                     const uint8_t* maskRow, le32* out) {
+    // The lanes do the 32-bit path's bodies; the 16-bit path keeps to its own.
+    bool lanes = !OnSixteenBitPath() && LaneRowsInUse();
     // The distances first, in a loop of their own.
     int32_t indexes[TILE_MAX_COLUMNS];
-    RadialIndexes(dxs, columns, dy, indexes);
+    int32_t rooted = lanes ? RadialIndexesInLanes(dxs, columns, dy, indexes) : 0;
+    RadialIndexes(dxs + rooted, columns - rooted, dy, indexes + rooted);
     Fixed pairs[2 * TILE_MAX_COLUMNS];
+    int32_t mapped =
+        lanes ? MapRowInLanes(geometry, dxs, indexes, columns, dy, WITH_MASK ? maskRow : nullptr, pairs) : 0;
     int32_t lastIndex = -1;
     int16_t lastMask = MAP_NO_MASK;
     Fixed v = 0;
-    for (int32_t c = 0; c < columns; ++c) {
+    for (int32_t c = mapped; c < columns; ++c) {
         int32_t index = indexes[c];
         Fixed scale = ProfileEntry(geometry, index);
         int16_t mask = WITH_MASK ? maskRow[c] : MAP_NO_MASK;

@@ -1,12 +1,20 @@
-// RadialIndexes for every pair of 16-bit offsets, as rows of 128 columns stepping by one
-// quarter pixel and by the largest carried step, checked against the definition of the
-// floor root (r^2 <= n < (r+1)^2). Seconds, so only on request (label exhaustive).
+// RadialIndexes (carried, and in lanes) for every pair of 16-bit offsets, as rows of 128
+// columns stepping by one quarter pixel and by the largest carried step, checked against the definition of
+// the floor root (r^2 <= n < (r+1)^2). Seconds, so only on request (label exhaustive).
 #include "engine/coordinate_mapping.h"
+#include "engine/lane_rows.h"
 #include <gtest/gtest.h>
 
 namespace {
 
-void SweepEveryPair(int32_t step) {
+using RowIndexes = void (*)(const Fixed*, int32_t, Fixed, int32_t*);
+
+void InLanes(const Fixed* dxs, int32_t columns, Fixed dy, int32_t* indexes) {
+    int32_t done = RadialIndexesInLanes(dxs, columns, dy, indexes);
+    RadialIndexes(dxs + done, columns - done, dy, indexes + done);
+}
+
+void SweepEveryPair(int32_t step, RowIndexes rowIndexes) {
     long wrong = 0;
     Fixed dxs[128];
     int32_t indexes[128];
@@ -16,7 +24,7 @@ void SweepEveryPair(int32_t step) {
                 int32_t columns = 0;
                 for (int32_t q = start; columns < 128 && q <= 32767; q += step)
                     dxs[columns++] = static_cast<Fixed>(static_cast<uint32_t>(q) << 14);
-                RadialIndexes(dxs, columns, static_cast<Fixed>(static_cast<uint32_t>(qy) << 14), indexes);
+                rowIndexes(dxs, columns, static_cast<Fixed>(static_cast<uint32_t>(qy) << 14), indexes);
                 for (int32_t c = 0; c < columns; ++c) {
                     // The index is the root's low 16 bits as a short.
                     int64_t qx = start + c * step, n = qx * qx + int64_t{qy} * qy;
@@ -31,11 +39,17 @@ void SweepEveryPair(int32_t step) {
 }
 
 TEST(RadialIndexesExhaustive, EveryPairStepOne) {
-    SweepEveryPair(1);
+    SweepEveryPair(1, RadialIndexes);
 }
 
 TEST(RadialIndexesExhaustive, EveryPairLargestCarriedStep) {
-    SweepEveryPair(8);
+    SweepEveryPair(8, RadialIndexes);
+}
+
+TEST(RadialIndexesExhaustive, EveryPairInLanes) {
+    if (!LaneRowsInUse())
+        GTEST_SKIP() << "the processor has no 256-bit lanes";
+    SweepEveryPair(1, InLanes);
 }
 
 } // namespace

@@ -1,12 +1,14 @@
-// The row form of the normal mode's index (RadialIndexes, whose 32-bit path carries the
-// root from pixel to pixel) against SHORTHYPOT and against the definition of the floor
-// root (r^2 <= n < (r+1)^2, plain integer math): whole rows of several areas, cut into
-// tiles, and sampled rows of offsets with every kind of step; and the inline multiply and
-// hypotenuse on both instruction paths.
+// The row forms of the normal mode's index (RadialIndexes, whose 32-bit path carries the
+// root from pixel to pixel, and RadialIndexesInLanes) against SHORTHYPOT and against the definition of the
+// floor root (r^2 <= n < (r+1)^2, plain integer math): whole rows of several areas, cut into tiles, and
+// sampled rows of offsets with every kind of step; and the inline multiply and hypotenuse on both instruction
+// paths.
 #include "engine/coordinate_mapping.h"
+#include "engine/lane_rows.h"
 #include "tests/engine/mapping_support.h"
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -37,9 +39,21 @@ struct RowChecker {
     int checked = 0, wrong = 0;
     std::string first;
 
+    // The carried row, and where the processor has them the lanes (the first columns in
+    // sets of eight).
     void Check(const Fixed* dxs, int32_t columns, Fixed dy, bool againstShortHypot) {
         int32_t indexes[128];
         RadialIndexes(dxs, columns, dy, indexes);
+        CheckIndexes(dxs, columns, dy, againstShortHypot, indexes);
+        if (LaneRowsInUse()) {
+            int32_t done = RadialIndexesInLanes(dxs, columns, dy, indexes);
+            EXPECT_EQ(done, columns - columns % 8);
+            CheckIndexes(dxs, done, dy, againstShortHypot, indexes);
+        }
+    }
+
+    void CheckIndexes(const Fixed* dxs, int32_t columns, Fixed dy, bool againstShortHypot,
+                      const int32_t* indexes) {
         auto qy = static_cast<int16_t>(QuarterPixels(dy));
         for (int32_t c = 0; c < columns; ++c) {
             auto qx = static_cast<int16_t>(QuarterPixels(dxs[c]));
@@ -129,6 +143,43 @@ TEST(RadialIndexes, RowsThatTurn) {
             checker.Check(dxs, 128, QuarterOffset(qy), true);
         }
     EXPECT_TRUE(checker.None());
+}
+
+// FIXMUL in the lanes against its 32-bit body: every pair of a table of edge operands
+// (signs, carries at the rounding boundary, the extremes) and random pairs.
+TEST(InlineForms, LanesMultiplyAsTheThirtyTwoBitBody) {
+    if (!LaneRowsInUse())
+        GTEST_SKIP() << "the processor has no 256-bit lanes";
+    const uint32_t edges[] = {0,          1,          2,          3,          0xFFFF,     0x10000,
+                              0x10001,    0x18000,    0x7FFF,     0x8000,     0x7FFFFFFF, 0x80000000,
+                              0x80000001, 0xFFFFFFFF, 0xFFFFFFFE, 0xFFFF0000, 0xFFFEFFFF, 0xFFFF8000,
+                              0x00020000, 0x0001921E, 0x40000000, 0xC0000000, 0x12345678, 0xEDCBA988};
+    std::vector<Fixed> a, b;
+    for (uint32_t x : edges)
+        for (uint32_t y : edges) {
+            a.push_back(static_cast<Fixed>(x));
+            b.push_back(static_cast<Fixed>(y));
+        }
+    uint32_t state = 0x5EED;
+    while (a.size() < 100000) {
+        state = state * 1103515245u + 12345u;
+        uint32_t x = state;
+        state = state * 1103515245u + 12345u;
+        // Every fourth operand small, so that products near the rounding boundary are common.
+        a.push_back(static_cast<Fixed>(a.size() % 4 == 0 ? (x >> 20) - 2048 : x));
+        b.push_back(static_cast<Fixed>(state ^ (x << 7)));
+    }
+    a.resize(a.size() - a.size() % 8);
+    b.resize(a.size());
+    int wrong = 0;
+    for (size_t i = 0; i < a.size(); i += 8) {
+        Fixed out[8];
+        FixMulInLanes(&a[i], &b[i], out);
+        for (size_t k = 0; k < 8; ++k)
+            if (out[k] != MulScaledInline32(a[i + k], b[i + k], 16) && ++wrong <= 3)
+                ADD_FAILURE() << std::hex << a[i + k] << " x " << b[i + k] << " gave " << out[k];
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 // The inline forms take the 16-bit bodies on the 16-bit path: the one kind of product on

@@ -1,7 +1,9 @@
 // FilterNextTile through the test host: the tile sequence, the row prologue, cancel,
 // the mask's rectangles, the paths' layouts and requests, and the continue calls that
 // find nothing to work with.
+#include "engine/lane_rows.h"
 #include "engine/tile_loop.h"
+#include "fixmath/fixmath_internal.h"
 #include "host/plugin_memory.h"
 #include "tests/engine/engine_run_support.h"
 #include <gtest/gtest.h>
@@ -220,6 +222,38 @@ TEST(TileLoop, WritesExactlyWhatMapCoordinateGives) {
                                  << "/65536";
             host->Call(SEL_FINISH);
         }
+}
+
+// The normal mode's rows in lanes and in scalar steps write the same bits, with and without
+// the mask, on both instruction paths (the 16-bit path never takes the lanes).
+TEST(TileLoop, LanesWriteWhatTheScalarRowsWrite) {
+    const int16_t shapes[][2] = {{300, 100}, {100, 300}, {130, 130}, {37, 91}, {9, 2}, {1031, 70}};
+    int16_t savedPath = CpuPath;
+    for (int16_t cpuPath : {CPU_PATH_32, CPU_PATH_16})
+        for (const auto& shape : shapes)
+            for (bool mask : {false, true}) {
+                SCOPED_TRACE(testing::Message() << shape[0] << " x " << shape[1] << (mask ? ", mask" : "")
+                                                << (cpuPath == CPU_PATH_16 ? ", 16-bit path" : ""));
+                CpuPath = cpuPath;
+                std::vector<WrittenCoordinate> written[2];
+                for (bool lanes : {true, false}) {
+                    laneRowsAllowed = lanes;
+                    auto host = OpenRun(AreaSetup(shape[0], shape[1], mask), 83, MODE_NORMAL);
+                    for (int32_t r = 0; r < shape[1]; ++r)
+                        for (int32_t c = 0; c < shape[0]; ++c)
+                            host->SetMaskByte(r, c,
+                                              static_cast<uint8_t>((c / 5) % 3 == 0 ? 0 : r * 7 + c * 3));
+                    written[lanes] = RunAndCollect(*host, false);
+                }
+                laneRowsAllowed = true;
+                ASSERT_EQ(written[0].size(), static_cast<size_t>(shape[0]) * shape[1]);
+                ASSERT_EQ(written[1].size(), written[0].size());
+                int differ = 0;
+                for (size_t n = 0; n < written[0].size(); ++n)
+                    differ += written[0][n].v != written[1][n].v || written[0][n].h != written[1][n].h;
+                EXPECT_EQ(differ, 0) << "coordinates differing between the lanes and the scalar rows";
+            }
+    CpuPath = savedPath;
 }
 
 TEST(TileLoop, HorizontalPathRepeatsTheFirstRow) {
