@@ -3,9 +3,9 @@
 #include "platform/display/window_display.h"
 #include "platform/user.h"
 #include "tests/platform_display/headless_fixture.h"
+#include "tests/support/window_surface.h"
 #include "tests/support/xvfb_child.h"
 #include <SDL2/SDL.h>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -28,17 +28,9 @@ long SurfaceMismatches(int scale) {
     DisplayFramebuffer fb = DisplayGetFramebuffer();
     SDL_LockSurface(surface);
     long wrong = 0;
-    for (int y = 0; y < surface->h; ++y) {
-        const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
-        for (int x = 0; x < surface->w; ++x) {
-            uint32_t value = 0;
-            std::memcpy(&value, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
-            uint8_t r, g, b;
-            SDL_GetRGB(value, surface->format, &r, &g, &b);
-            uint32_t shown = uint32_t(r) << 16 | uint32_t(g) << 8 | b;
-            wrong += shown != fb.pixels[(y / scale) * fb.stride + x / scale];
-        }
-    }
+    for (int y = 0; y < surface->h; ++y)
+        for (int x = 0; x < surface->w; ++x)
+            wrong += SurfacePixel(surface, x, y) != fb.pixels[(y / scale) * fb.stride + x / scale];
     SDL_UnlockSurface(surface);
     return wrong;
 }

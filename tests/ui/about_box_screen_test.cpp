@@ -7,11 +7,11 @@
 #include "platform/display/window_display.h"
 #include "platform/user.h"
 #include "tests/platform_display/png_reader.h"
+#include "tests/support/window_surface.h"
 #include "tests/support/xvfb_child.h"
 #include "tests/ui/about_box_screen.h"
 #include "tests/ui/about_host.h"
 #include <SDL2/SDL.h>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -115,16 +115,9 @@ std::vector<uint32_t> WindowPixels() {
     if (surface == nullptr)
         return pixels;
     SDL_LockSurface(surface);
-    for (int y = 0; y < surface->h; ++y) {
-        const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
-        for (int x = 0; x < surface->w; ++x) {
-            uint32_t value = 0;
-            std::memcpy(&value, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
-            uint8_t r, g, b;
-            SDL_GetRGB(value, surface->format, &r, &g, &b);
-            pixels.push_back(uint32_t(r) << 16 | uint32_t(g) << 8 | b);
-        }
-    }
+    for (int y = 0; y < surface->h; ++y)
+        for (int x = 0; x < surface->w; ++x)
+            pixels.push_back(SurfacePixel(surface, x, y));
     SDL_UnlockSurface(surface);
     return pixels;
 }
