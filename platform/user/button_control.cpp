@@ -304,10 +304,7 @@ LRESULT ButtonWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         ButtonState& s = StateOf(window);
         s.focused = false;
         s.spaceDown = false;
-        if (s.tracking) {
-            s.tracking = false;
-            ReleaseCapture();
-        }
+        StopTracking(s.tracking);
         s.pushed = false;
         Redraw(window);
         return 0;

@@ -244,14 +244,9 @@ LRESULT EditWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     }
-    case WM_LBUTTONUP: {
-        EditState& s = StateOf(window);
-        if (s.tracking) {
-            s.tracking = false;
-            ReleaseCapture();
-        }
+    case WM_LBUTTONUP:
+        StopTracking(StateOf(window).tracking);
         return 0;
-    }
     case WM_SETFOCUS:
         StateOf(window).focused = true;
         Redraw(window);
@@ -260,10 +255,7 @@ LRESULT EditWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS: {
         EditState& s = StateOf(window);
         s.focused = false;
-        if (s.tracking) {
-            s.tracking = false;
-            ReleaseCapture();
-        }
+        StopTracking(s.tracking);
         Redraw(window);
         NotifyParent(window, EN_KILLFOCUS);
         return 0;

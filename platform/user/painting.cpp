@@ -235,6 +235,13 @@ void PaintControl(HWND control, void (*paint)(HWND control, HDC dc)) {
     EndPaint(control, &ps);
 }
 
+void StopTracking(bool& tracking) {
+    if (!tracking)
+        return;
+    tracking = false;
+    ReleaseCapture();
+}
+
 } // namespace user
 
 using namespace user;
