@@ -86,9 +86,10 @@ __attribute__((target("avx2"))) int32_t RadialIndexesInLanes(const Fixed* dxs, i
     return done;
 }
 
-__attribute__((target("avx2"))) int32_t MapRowInLanes(const MapGeometry& geometry, const Fixed* dxs,
-                                                      const int32_t* indexes, int32_t columns, Fixed dy,
-                                                      const uint8_t* maskRow, Fixed* pairs) {
+__attribute__((target("avx2"))) int32_t MapRowInLanes(const MapGeometry& geometry, int16_t mode,
+                                                      const Fixed* dxs, const int32_t* indexes,
+                                                      int32_t columns, Fixed dy, const uint8_t* maskRow,
+                                                      Fixed* pairs) {
     const bool stretchedRows = geometry.areaWidth > geometry.areaHeight;
     const bool stretchedColumns = geometry.areaWidth < geometry.areaHeight;
     const __m256i dys = _mm256_set1_epi32(dy);
@@ -101,22 +102,30 @@ __attribute__((target("avx2"))) int32_t MapRowInLanes(const MapGeometry& geometr
     __m256i outside = _mm256_setzero_si256();
     const auto* table = reinterpret_cast<const int*>(geometry.table);
     static_assert(std::endian::native == std::endian::little, "the table is read as native integers");
+    // The vertical mode's scale is the row's; ProfileEntry checks its index.
+    const __m256i rowScale =
+        _mm256_set1_epi32(mode == MODE_VERTICAL ? ProfileEntry(geometry, AxisIndex(dy)) : 0);
     int32_t done = columns - columns % 8;
     for (int32_t c = 0; c < done; c += 8) {
-        __m256i index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(indexes + c));
-        outside =
-            _mm256_or_si256(outside, _mm256_or_si256(_mm256_cmpgt_epi32(index, radius),
-                                                     _mm256_cmpgt_epi32(_mm256_setzero_si256(), index)));
-        // Out-of-range lanes read entry 0; the row is refused below before anything is used.
-        __m256i safe = _mm256_andnot_si256(outside, index);
-        __m256i scale = _mm256_i32gather_epi32(table, safe, 4);
+        __m256i scale = rowScale;
+        if (mode != MODE_VERTICAL) {
+            __m256i index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(indexes + c));
+            outside =
+                _mm256_or_si256(outside, _mm256_or_si256(_mm256_cmpgt_epi32(index, radius),
+                                                         _mm256_cmpgt_epi32(_mm256_setzero_si256(), index)));
+            // Out-of-range lanes read entry 0; the row is refused below before anything is used.
+            scale = _mm256_i32gather_epi32(table, _mm256_andnot_si256(outside, index), 4);
+        }
         if (maskRow != nullptr) {
             __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(maskRow + c));
             __m256i weight = _mm256_slli_epi32(_mm256_cvtepu8_epi32(bytes), 8);
             scale = _mm256_add_epi32(FixMulLanes(weight, _mm256_sub_epi32(scale, one)), one);
         }
-        __m256i x = FixMulLanes(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(dxs + c)), scale);
-        __m256i y = FixMulLanes(dys, scale);
+        __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dxs + c)), y = dys;
+        if (mode != MODE_VERTICAL)
+            x = FixMulLanes(x, scale);
+        if (mode != MODE_HORIZONTAL)
+            y = FixMulLanes(y, scale);
         if (stretchedRows)
             y = FixMulLanes(y, heightPerWidth);
         if (stretchedColumns)

@@ -1,5 +1,5 @@
-// The normal mode's row mapping eight pixels at a time in 256-bit lanes, where the
-// processor has them: the steps of MapStretched for each pixel, with FIXMUL's 32-bit body
+// Row mapping eight pixels at a time in 256-bit lanes, where the processor has them: the
+// steps of MapStretched for each pixel, with FIXMUL's 32-bit body
 // done lane by lane, so that every coordinate is the one the scalar steps give.
 #pragma once
 #include "engine/coordinate_mapping.h"
@@ -10,10 +10,12 @@ bool LaneRowsInUse();
 // Tests clear this to run the scalar rows on a processor that has the lanes.
 extern bool laneRowsAllowed;
 
-// Maps the first columns - columns % 8 pixels of a row into pairs (v, h), from their
-// radial indexes and, with maskRow not null, their mask bytes. Returns how many it mapped.
-int32_t MapRowInLanes(const MapGeometry& geometry, const Fixed* dxs, const int32_t* indexes, int32_t columns,
-                      Fixed dy, const uint8_t* maskRow, Fixed* pairs);
+// Maps the first columns - columns % 8 pixels of a row into pairs (v, h) as MapStretched
+// does in `mode`: from their indexes (radial in the normal mode, of the column in the
+// horizontal mode; the vertical mode uses the row's) and, with maskRow not null, their mask
+// bytes. Returns how many it mapped.
+int32_t MapRowInLanes(const MapGeometry& geometry, int16_t mode, const Fixed* dxs, const int32_t* indexes,
+                      int32_t columns, Fixed dy, const uint8_t* maskRow, Fixed* pairs);
 
 // RadialIndexes of the first columns - columns % 8 pixels of a row, by the bit-by-bit
 // floor root in lanes. Returns how many it gave.

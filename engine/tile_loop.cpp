@@ -76,8 +76,9 @@ void MapRowBothAxes(const MapGeometry& geometry, const Fixed* dxs, int32_t colum
     int32_t rooted = lanes ? RadialIndexesInLanes(dxs, columns, dy, indexes) : 0;
     RadialIndexes(dxs + rooted, columns - rooted, dy, indexes + rooted);
     Fixed pairs[2 * TILE_MAX_COLUMNS];
-    int32_t mapped =
-        lanes ? MapRowInLanes(geometry, dxs, indexes, columns, dy, WITH_MASK ? maskRow : nullptr, pairs) : 0;
+    int32_t mapped = lanes ? MapRowInLanes(geometry, MODE_NORMAL, dxs, indexes, columns, dy,
+                                           WITH_MASK ? maskRow : nullptr, pairs)
+                           : 0;
     int32_t lastIndex = -1;
     int16_t lastMask = MAP_NO_MASK;
     Fixed v = 0;
@@ -109,11 +110,15 @@ bool FillMappedPairs(const FilterParamBlock& block, const MapGeometry& geometry,
     Fixed perColumn[TILE_MAX_COLUMNS];
     int16_t lastMask[TILE_MAX_COLUMNS];
     Fixed lastColumn[TILE_MAX_COLUMNS];
+    int32_t columnIndexes[TILE_MAX_COLUMNS];
+    // The lanes do the 32-bit path's bodies; the 16-bit path keeps to its own.
+    bool lanes = !OnSixteenBitPath() && LaneRowsInUse();
     for (int32_t c = 0; c < tile.columns; ++c) {
         lastMask[c] = MAP_NO_MASK;
         dxs[c] = StretchedColumnOffset(geometry, static_cast<int16_t>(tile.colStart + c));
+        columnIndexes[c] = AxisIndex(dxs[c]);
         if (withMask && mode == MODE_HORIZONTAL)
-            perColumn[c] = ProfileEntry(geometry, AxisIndex(dxs[c]));
+            perColumn[c] = ProfileEntry(geometry, columnIndexes[c]);
         if (withMask && mode == MODE_VERTICAL)
             perColumn[c] = SourceColumn(geometry, dxs[c]);
     }
@@ -127,31 +132,39 @@ bool FillMappedPairs(const FilterParamBlock& block, const MapGeometry& geometry,
                 MapRowBothAxes<true>(geometry, dxs, tile.columns, dy, maskRow, out);
             else
                 MapRowBothAxes<false>(geometry, dxs, tile.columns, dy, nullptr, out);
-        } else if (mode == MODE_HORIZONTAL) {
-            Fixed v = SourceRow(geometry, dy);
-            for (int32_t c = 0; c < tile.columns; ++c) {
-                // A column's source column depends on its mask byte only.
-                if (maskRow[c] != lastMask[c]) {
-                    lastMask[c] = maskRow[c];
-                    Fixed scale = MaskedScale(perColumn[c], lastMask[c]);
-                    lastColumn[c] = SourceColumn(geometry, FixMulInline(dxs[c], scale));
-                }
-                StoreFixed(out[2 * c], v);
-                StoreFixed(out[2 * c + 1], lastColumn[c]);
-            }
         } else {
-            Fixed rowScale = ProfileEntry(geometry, AxisIndex(dy));
-            // Along the row the source row depends on the mask byte only.
-            int16_t previousMask = MAP_NO_MASK;
-            Fixed v = 0;
-            for (int32_t c = 0; c < tile.columns; ++c) {
-                if (maskRow[c] != previousMask) {
-                    previousMask = maskRow[c];
-                    v = SourceRow(geometry, FixMulInline(dy, MaskedScale(rowScale, previousMask)));
+            // The one-axis modes with the mask: sets of eight in the lanes, then the rest.
+            Fixed pairs[2 * TILE_MAX_COLUMNS];
+            int32_t mapped =
+                lanes ? MapRowInLanes(geometry, mode, dxs, columnIndexes, tile.columns, dy, maskRow, pairs)
+                      : 0;
+            if (mode == MODE_HORIZONTAL) {
+                Fixed v = SourceRow(geometry, dy);
+                for (int32_t c = mapped; c < tile.columns; ++c) {
+                    // A column's source column depends on its mask byte only.
+                    if (maskRow[c] != lastMask[c]) {
+                        lastMask[c] = maskRow[c];
+                        Fixed scale = MaskedScale(perColumn[c], lastMask[c]);
+                        lastColumn[c] = SourceColumn(geometry, FixMulInline(dxs[c], scale));
+                    }
+                    pairs[2 * c] = v;
+                    pairs[2 * c + 1] = lastColumn[c];
                 }
-                StoreFixed(out[2 * c], v);
-                StoreFixed(out[2 * c + 1], perColumn[c]);
+            } else {
+                Fixed rowScale = ProfileEntry(geometry, AxisIndex(dy));
+                // Along the row the source row depends on the mask byte only.
+                int16_t previousMask = MAP_NO_MASK;
+                Fixed v = 0;
+                for (int32_t c = mapped; c < tile.columns; ++c) {
+                    if (maskRow[c] != previousMask) {
+                        previousMask = maskRow[c];
+                        v = SourceRow(geometry, FixMulInline(dy, MaskedScale(rowScale, previousMask)));
+                    }
+                    pairs[2 * c] = v;
+                    pairs[2 * c + 1] = perColumn[c];
+                }
             }
+            StoreFixedRun(out, pairs, 2 * tile.columns);
         }
         out += 2 * tile.columns;
     }

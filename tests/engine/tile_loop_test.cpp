@@ -224,26 +224,28 @@ TEST(TileLoop, WritesExactlyWhatMapCoordinateGives) {
         }
 }
 
-// The normal mode's rows in lanes and in scalar steps write the same bits, with and without
-// the mask, on both instruction paths (the 16-bit path never takes the lanes).
+// The rows in lanes and in scalar steps write the same bits on every path, on both
+// instruction paths (the 16-bit path never takes the lanes).
 TEST(TileLoop, LanesWriteWhatTheScalarRowsWrite) {
     const int16_t shapes[][2] = {{300, 100}, {100, 300}, {130, 130}, {37, 91}, {9, 2}, {1031, 70}};
     int16_t savedPath = CpuPath;
     for (int16_t cpuPath : {CPU_PATH_32, CPU_PATH_16})
         for (const auto& shape : shapes)
-            for (bool mask : {false, true}) {
-                SCOPED_TRACE(testing::Message() << shape[0] << " x " << shape[1] << (mask ? ", mask" : "")
-                                                << (cpuPath == CPU_PATH_16 ? ", 16-bit path" : ""));
+            for (const PathCase& path : EVERY_PATH) {
+                bool mask = path.mask, single = !mask && path.mode == MODE_HORIZONTAL;
+                SCOPED_TRACE(testing::Message()
+                             << shape[0] << " x " << shape[1] << ", mode " << path.mode
+                             << (mask ? ", mask" : "") << (cpuPath == CPU_PATH_16 ? ", 16-bit path" : ""));
                 CpuPath = cpuPath;
                 std::vector<WrittenCoordinate> written[2];
                 for (bool lanes : {true, false}) {
                     laneRowsAllowed = lanes;
-                    auto host = OpenRun(AreaSetup(shape[0], shape[1], mask), 83, MODE_NORMAL);
+                    auto host = OpenRun(AreaSetup(shape[0], shape[1], mask), 83, path.mode);
                     for (int32_t r = 0; r < shape[1]; ++r)
                         for (int32_t c = 0; c < shape[0]; ++c)
                             host->SetMaskByte(r, c,
                                               static_cast<uint8_t>((c / 5) % 3 == 0 ? 0 : r * 7 + c * 3));
-                    written[lanes] = RunAndCollect(*host, false);
+                    written[lanes] = RunAndCollect(*host, single);
                 }
                 laneRowsAllowed = true;
                 ASSERT_EQ(written[0].size(), static_cast<size_t>(shape[0]) * shape[1]);
