@@ -12,7 +12,6 @@ size_t nextEvent = 0;
 uint32_t clockMs = 0;
 uint32_t lastEventMs = 0;
 DWORD beeps = 0;
-DWORD presents = 0;
 std::vector<uint32_t> framebuffer(SCREEN_WIDTH* SCREEN_HEIGHT, 0);
 std::function<void()> onExhausted;
 
@@ -68,7 +67,6 @@ void UseInputScript(const std::string&) {
     clockMs = 0;
     lastEventMs = 0;
     beeps = 0;
-    presents = 0;
     onExhausted = nullptr;
 }
 
@@ -118,14 +116,8 @@ void ScriptType(const std::string& text) {
     }
 }
 
-uint32_t ScriptClock() {
-    return clockMs;
-}
 DWORD ScriptBeeps() {
     return beeps;
-}
-DWORD ScriptPresents() {
-    return presents;
 }
 size_t ScriptEventsLeft() {
     return events.size() - nextEvent;
@@ -137,9 +129,7 @@ DisplayFramebuffer DisplayGetFramebuffer(void) {
     return DisplayFramebuffer{framebuffer.data(), SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH};
 }
 
-void DisplayPresent(void) {
-    ++presents;
-}
+void DisplayPresent(void) {}
 
 BOOL DisplayNextInput(DisplayInputEvent* event) {
     if (nextEvent >= events.size() || events[nextEvent].timeMs > clockMs)

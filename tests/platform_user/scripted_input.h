@@ -27,8 +27,6 @@ void ScriptOnExhausted(std::function<void()> handler);
 // The screen as the window system drew it (0x00RRGGBB, 640 pixels a row).
 const uint32_t* ScriptScreen();
 
-uint32_t ScriptClock();
 DWORD ScriptBeeps();
-DWORD ScriptPresents();
 // The events not yet taken by the window system.
 size_t ScriptEventsLeft();
