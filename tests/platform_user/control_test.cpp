@@ -9,18 +9,12 @@ namespace {
 constexpr int16_t ID = 100;
 constexpr uint32_t WHITE = 0xFFFFFF, BLACK = 0x000000, NAVY = 0x000080;
 
-class ControlTest : public UserTest {
+class ControlTest : public UserScreenTest {
   protected:
     HWND parent = 0;
-    std::vector<uint32_t> screen = std::vector<uint32_t>(640 * 480, 0x123456);
     void SetUp() override {
-        UserTest::SetUp();
-        GdiUseTestScreen(screen.data(), 640, 480, 640);
+        UserScreenTest::SetUp();
         parent = CreateTestWindow(WS_POPUP | WS_VISIBLE, 0, 0, 400, 300);
-    }
-    void TearDown() override {
-        GdiUseTestScreen(nullptr, 0, 0, 0);
-        UserTest::TearDown();
     }
     HWND Control(const char* cls, const char* text, DWORD style, int16_t x, int16_t y, int16_t w, int16_t h) {
         return CreateWindow(cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent, ID, TEST_INSTANCE,
@@ -31,7 +25,6 @@ class ControlTest : public UserTest {
         GetWindowText(w, text, sizeof text);
         return text;
     }
-    uint32_t At(int x, int y) const { return screen[(size_t)y * 640 + (size_t)x]; }
     // The notifications the parent got from the control.
     std::vector<WORD> Notifications(const MessageLog& log) {
         std::vector<WORD> codes;

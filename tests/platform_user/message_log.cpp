@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/display.h"
+#include "platform/gdi.h"
 #include "tests/platform_user/message_log.h"
 #include "tests/platform_user/scripted_input.h"
 #include <cstdio>
@@ -167,6 +168,16 @@ void UserTest::TearDown() {
     PlatformSetMessageSpy(nullptr);
     PlatformResetUser();
     ClearMessageHooks();
+}
+
+void UserScreenTest::SetUp() {
+    UserTest::SetUp();
+    GdiUseTestScreen(screen.data(), 640, 480, 640);
+}
+
+void UserScreenTest::TearDown() {
+    GdiUseTestScreen(nullptr, 0, 0, 0);
+    UserTest::TearDown();
 }
 
 void RunQueue() {

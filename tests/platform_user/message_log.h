@@ -67,6 +67,15 @@ class UserTest : public ::testing::Test {
     void TearDown() override;
 };
 
+// The same, with the windows drawn on a 640 x 480 test screen that starts as 0x123456.
+class UserScreenTest : public UserTest {
+  protected:
+    std::vector<uint32_t> screen = std::vector<uint32_t>(640 * 480, 0x123456);
+    void SetUp() override;
+    void TearDown() override;
+    uint32_t At(int x, int y) const { return screen[(size_t)y * 640 + (size_t)x]; }
+};
+
 // Takes and dispatches messages (through TranslateMessage) until the queue is empty and
 // the script has no more input.
 void RunQueue();

@@ -19,18 +19,8 @@ LRESULT EraseInRed(HWND, UINT, WPARAM wParam, LPARAM) {
     return 1;
 }
 
-class PaintTest : public UserTest {
+class PaintTest : public UserScreenTest {
   protected:
-    std::vector<uint32_t> screen = std::vector<uint32_t>(640 * 480, 0x123456);
-    void SetUp() override {
-        UserTest::SetUp();
-        GdiUseTestScreen(screen.data(), 640, 480, 640);
-    }
-    void TearDown() override {
-        GdiUseTestScreen(nullptr, 0, 0, 0);
-        UserTest::TearDown();
-    }
-    uint32_t At(int x, int y) const { return screen[(size_t)y * 640 + (size_t)x]; }
     void PaintAll() {
         MSG m;
         while (PeekMessage(&m, 0, 0, 0, PM_REMOVE))
