@@ -189,7 +189,7 @@ void ClickButton(HWND button) {
         for (HWND h = first; h != 0; h = GetWindow(h, GW_HWNDNEXT)) {
             if (h != first && (WindowOf(h).style & WS_GROUP) != 0)
                 break;
-            if (h != button && IsRadioButton(h) && (WindowOf(h).style & 0x0F) == BS_AUTORADIOBUTTON)
+            if (h != button && IsRadioButton(h) && KindOf(WindowOf(h)) == BS_AUTORADIOBUTTON)
                 SendMessage(h, BM_SETCHECK, BST_UNCHECKED, 0);
         }
         SendMessage(button, BM_SETCHECK, BST_CHECKED, 0);
