@@ -64,6 +64,7 @@ inline void StoreFixed(le32& field, Fixed value) {
         field.set(value);
 }
 
+// A run of values made in a native array, stored in one copy.
 inline void StoreFixedRun(le32* fields, const Fixed* values, int32_t count) {
     if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(fields, values, static_cast<size_t>(count) * 4);
@@ -138,6 +139,7 @@ inline void RadialIndexesCarried(const Fixed* dxs, int32_t columns, Fixed dy, in
     }
 }
 
+// The 16-bit path's row: SHORTHYPOT's own body for every pixel.
 inline void RadialIndexesEach(const Fixed* dxs, int32_t columns, Fixed dy, int32_t* indexes) {
     for (int32_t c = 0; c < columns; ++c)
         indexes[c] = RadialIndex(dxs[c], dy);

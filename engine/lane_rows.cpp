@@ -1,4 +1,4 @@
-// The normal mode's row mapping in 256-bit lanes (see lane_rows.h).
+// Row mapping and radial indexes in 256-bit lanes (see lane_rows.h).
 #include "engine/lane_rows.h"
 #include <immintrin.h>
 
@@ -47,8 +47,6 @@ __attribute__((target("avx2"))) __m256i Radicands(const Fixed* dxs, __m256i rowS
                             rowSquare);
 }
 
-} // namespace
-
 // The floor roots of two sets of eight radicands of at most 2^31, bit by bit from the top:
 // each root is below 2^16, so each trial square fits 32 bits; the comparisons are unsigned.
 // Two sets at a time, so that one's steps fill the other's multiplication latency.
@@ -68,6 +66,8 @@ __attribute__((target("avx2"))) void FloorRoots(__m256i& first, __m256i& second)
     first = rootFirst;
     second = rootSecond;
 }
+
+} // namespace
 
 __attribute__((target("avx2"))) int32_t RadialIndexesInLanes(const Fixed* dxs, int32_t columns, Fixed dy,
                                                              int32_t* indexes) {
