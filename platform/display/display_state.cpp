@@ -1,7 +1,6 @@
 // The one display of the process.
 #include "platform/display/display_state.h"
-#include <algorithm>
-#include <cstring>
+#include "platform/copy_text.h"
 
 DisplayState& TheDisplay() {
     static DisplayState display;
@@ -9,9 +8,5 @@ DisplayState& TheDisplay() {
 }
 
 void CopyError(const std::string& message, char* error, int32_t errorBytes) {
-    if (error == nullptr || errorBytes <= 0)
-        return;
-    size_t count = std::min(message.size(), static_cast<size_t>(errorBytes - 1));
-    std::memcpy(error, message.data(), count);
-    error[count] = 0;
+    CopyTruncated(message, error, errorBytes);
 }

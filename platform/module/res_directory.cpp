@@ -2,7 +2,7 @@
 #include "platform/module/res_directory.h"
 #include "platform/module.h"
 #include "platform/module/byte_reader.h"
-#include "platform/module/copy_text.h"
+#include "platform/copy_text.h"
 #include <strings.h>
 
 namespace {

@@ -1,8 +1,8 @@
 // The default window procedure: text, painting, erasing with the class background,
 // frames, hit testing and the cursor.
+#include "platform/copy_text.h"
 #include "platform/gdi.h"
 #include "platform/user/user_internal.h"
-#include <cstring>
 
 using namespace user;
 
@@ -40,12 +40,7 @@ extern "C" LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     }
     case WM_GETTEXT: {
         char* buffer = (char*)PlatformParamToPointer(lParam);
-        if (buffer == nullptr || wParam == 0)
-            return 0;
-        size_t n = std::min<size_t>(w->text.size(), (size_t)wParam - 1);
-        std::memcpy(buffer, w->text.data(), n);
-        buffer[n] = '\0';
-        return (LRESULT)n;
+        return (LRESULT)CopyTruncated(w->text, buffer, (int32_t)wParam);
     }
     case WM_GETTEXTLENGTH:
         return (LRESULT)w->text.size();

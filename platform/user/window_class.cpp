@@ -1,5 +1,6 @@
 // Window classes: registered per module instance, found by name without regard to
 // case; the system's own classes are found for every instance.
+#include "platform/copy_text.h"
 #include "platform/user/user_internal.h"
 #include <cctype>
 #include <cstring>
@@ -117,10 +118,7 @@ extern "C" BOOL GetClassInfo(HINSTANCE instance, LPCSTR className, WNDCLASS* win
 
 extern "C" int16_t GetClassName(HWND window, char* buffer, int16_t bufferSize) {
     Window* w = FindWindow(window);
-    if (w == nullptr || buffer == nullptr || bufferSize <= 0)
+    if (w == nullptr)
         return 0;
-    size_t n = std::min<size_t>(w->className.size(), (size_t)bufferSize - 1);
-    std::memcpy(buffer, w->className.data(), n);
-    buffer[n] = '\0';
-    return (int16_t)n;
+    return (int16_t)CopyTruncated(w->className, buffer, bufferSize);
 }

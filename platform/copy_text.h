@@ -1,5 +1,6 @@
 // Copies a text into a caller's buffer: at most bufferBytes - 1 characters and a
-// terminator; nothing when there is no room for the terminator.
+// terminator; nothing when there is no room for the terminator. Shared by the parts of
+// the stand-in that answer text into callers' buffers.
 #pragma once
 #include <algorithm>
 #include <cstdint>
