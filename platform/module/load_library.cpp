@@ -1,7 +1,7 @@
 // LoadLibrary, LoadLibraryEx and FreeLibrary: linking a module file (or only reading its
 // resources), its instance handle, LibMain and WEP.
-#include "platform/module.h"
 #include "platform/copy_text.h"
+#include "platform/module.h"
 #include "platform/module/module_table.h"
 #include <cerrno>
 #include <climits>

@@ -1,6 +1,6 @@
 // Reading resources, strings and names from a module file without loading it.
-#include "platform/module.h"
 #include "platform/copy_text.h"
+#include "platform/module.h"
 #include "platform/module/module_file.h"
 #include <cstring>
 

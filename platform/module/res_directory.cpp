@@ -1,8 +1,8 @@
 // Directory and string lookup of 16-bit .RES images (format in platform/module.h).
 #include "platform/module/res_directory.h"
+#include "platform/copy_text.h"
 #include "platform/module.h"
 #include "platform/module/byte_reader.h"
-#include "platform/copy_text.h"
 #include <strings.h>
 
 namespace {
