@@ -8,33 +8,56 @@
 namespace {
 std::string screenshotPath;
 
-// The title of the top-level window that has the focus: the dialog that waits.
-std::string OpenDialogTitle() {
+// The first text of a window or of one of its children, depth first.
+std::string FirstText(HWND window) {
+    char text[128] = "";
+    GetWindowText(window, text, sizeof text);
+    if (text[0] != '\0')
+        return text;
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        std::string found = FirstText(child);
+        if (!found.empty())
+            return found;
+    }
+    return "";
+}
+
+// Names the dialog that waits: the top-level window of the focus, by its caption or,
+// for a box without one (the about box), by the first text it shows.
+std::string OpenDialogName() {
     HWND window = GetFocus();
     while (window && GetParent(window) && (GetWindowLong(window, GWL_STYLE) & WS_CHILD))
         window = GetParent(window);
-    char title[128] = "";
-    if (window)
-        GetWindowText(window, title, sizeof title);
-    return title;
+    std::string name = window ? FirstText(window) : "";
+    return name.empty() ? "a dialog" : "the dialog \"" + name + "\"";
 }
 
-// No more input will come while a dialog waits: take the picture and end here.
+// No more input will come while a dialog waits: take the picture and end here, with a
+// status of its own so that a script can tell a dialog left open from one it closed.
 void OnInputExhausted() {
-    std::string title = OpenDialogTitle();
+    std::string dialog = OpenDialogName();
     Status shot = TakeRequestedScreenshot();
     std::fflush(stdout);
     if (!shot.ok()) {
         std::fprintf(stderr, "domewarp: %s\n", shot.failure().message.c_str());
         std::_Exit(EXIT_CANNOT_WRITE);
     }
-    if (!screenshotPath.empty()) {
-        std::fprintf(stderr, "domewarp: wrote %s with \"%s\" open\n", screenshotPath.c_str(), title.c_str());
-        std::_Exit(EXIT_OK);
+    if (!screenshotPath.empty())
+        std::fprintf(stderr, "domewarp: the input script ran out with %s open; wrote %s\n", dialog.c_str(),
+                     screenshotPath.c_str());
+    else
+        std::fprintf(stderr, "domewarp: the input script ran out with %s open; nothing was written\n",
+                     dialog.c_str());
+    std::_Exit(EXIT_LEFT_OPEN);
+}
+
+// Lets every window repaint what a closed dialog uncovered before the screen is taken.
+void ProcessPendingPaints() {
+    MSG message;
+    while (PeekMessage(&message, 0, 0, 0, PM_REMOVE | PM_NOYIELD)) {
+        TranslateMessage(&message);
+        DispatchMessage(&message);
     }
-    std::fprintf(stderr, "domewarp: no more input while \"%s\" was open; nothing was written\n",
-                 title.c_str());
-    std::_Exit(EXIT_INTERRUPTED);
 }
 } // namespace
 
@@ -56,6 +79,7 @@ Status SetUpDisplay(const DisplayRequest& request) {
 Status TakeRequestedScreenshot() {
     if (screenshotPath.empty())
         return Status::Ok();
+    ProcessPendingPaints();
     char error[512] = "";
     if (!DisplayScreenshot(screenshotPath.c_str(), error, sizeof error))
         return Failure(FailureKind::CANNOT_WRITE, error);

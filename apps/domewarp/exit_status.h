@@ -18,8 +18,9 @@
 //   12  out of memory
 //   13  an output that cannot be written
 //   14  an output that is one of the inputs (give --force to allow it)
-//   130 cancelled with Ctrl-C or the dialog's Cancel, or no more scripted input
-//       while a dialog waited; nothing was written
+//   15  the input script ran out while a dialog still waited for input (the
+//       screenshot, when asked for, shows it; nothing else was written)
+//   130 cancelled with Ctrl-C or the dialog's Cancel; nothing was written
 #pragma once
 #include "lumograph/image/failure.h"
 
@@ -39,6 +40,7 @@ enum : int {
     EXIT_NO_MEMORY = 12,
     EXIT_CANNOT_WRITE = 13,
     EXIT_WOULD_OVERWRITE = 14,
+    EXIT_LEFT_OPEN = 15,
     EXIT_INTERRUPTED = 130,
 };
 

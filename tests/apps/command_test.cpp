@@ -279,8 +279,10 @@ TEST(Command, HelpAndVersionSucceed) {
 namespace {
 TEST(Command, AboutShowsTheAboutBoxAndTakesTheScreenshot) {
     TempFolder folder;
+    // No script at all: the box waits for input that never comes, so it is left open.
     CommandResult shot = RunCommand(folder, {"about", "--display", "headless", "--screenshot", "about.png"});
-    ASSERT_EQ(shot.status, EXIT_OK) << shot.err;
+    ASSERT_EQ(shot.status, EXIT_LEFT_OPEN) << shot.err;
+    EXPECT_NE(shot.err.find("\"Domewarp V 2.5\" open"), std::string::npos) << shot.err;
     Outcome<Image> screen = LoadImageFile(folder.Path("about.png"), DecodeContext{});
     ASSERT_TRUE(screen.ok());
     EXPECT_EQ(screen.value().width(), 640);

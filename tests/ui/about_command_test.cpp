@@ -39,10 +39,13 @@ CommandRun RunAbout(const std::string& script) {
     return run;
 }
 
+// The status the command ends with when the script runs out while a dialog waits.
+constexpr int STATUS_LEFT_OPEN = 15;
+
 TEST(AboutCommand, EscapeLeavesTheBoxOpenForTheScreenshot) {
     CommandRun run = RunAbout("100 key Escape\n");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.errors.find("open"), std::string::npos)
+    EXPECT_EQ(run.status, STATUS_LEFT_OPEN);
+    EXPECT_NE(run.errors.find("the dialog \"Domewarp V 2.5\" open"), std::string::npos)
         << "the script ran out with the box open: " << run.errors;
     ASSERT_TRUE(run.screen.ok);
     ASSERT_EQ(run.screen.width, 640u);
@@ -51,18 +54,25 @@ TEST(AboutCommand, EscapeLeavesTheBoxOpenForTheScreenshot) {
 
 TEST(AboutCommand, NoInputAtAllShowsTheBox) {
     CommandRun run = RunAbout("");
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, STATUS_LEFT_OPEN);
     ASSERT_TRUE(run.screen.ok);
     ExpectAboutBoxAt(run.screen.pixels.data(), COMMAND_BOX_X, COMMAND_BOX_Y);
 }
 
 // The box closed before the script ran out: the command ends on its own, without the
-// note of a dialog left open. (The screenshot is taken at once, before the host window
-// has repainted where the box was, so its pixels are not looked at here.)
+// note of a dialog left open, and the host window has repainted where the box was.
 void ExpectClosed(const CommandRun& run) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.errors.find("open"), std::string::npos) << run.errors;
-    EXPECT_TRUE(run.screen.ok);
+    ASSERT_TRUE(run.screen.ok);
+    ASSERT_EQ(run.screen.width, 640u);
+    const uint32_t* pixels = run.screen.pixels.data();
+    uint32_t background = pixels[(COMMAND_BOX_Y + BOX_H / 2) * 640 + COMMAND_BOX_X + BOX_W / 2];
+    int differing = 0;
+    for (int y = COMMAND_BOX_Y; y < COMMAND_BOX_Y + BOX_H; ++y)
+        for (int x = COMMAND_BOX_X; x < COMMAND_BOX_X + BOX_W; ++x)
+            differing += pixels[y * 640 + x] != background;
+    EXPECT_EQ(differing, 0) << "pixels of the closed box still on the screen";
 }
 
 TEST(AboutCommand, EnterClosesTheBox) {
