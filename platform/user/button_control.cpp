@@ -29,10 +29,6 @@ bool IsRadio(DWORD kind) {
     return kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON;
 }
 
-void Redraw(HWND window) {
-    InvalidateRect(window, nullptr, TRUE);
-}
-
 void FillSolid(HDC dc, int16_t l, int16_t t, int16_t r, int16_t b, int16_t color) {
     RECT rect{l, t, r, b};
     if (!IsRectEmpty(&rect))

@@ -57,10 +57,6 @@ void ScrollToCaret(HWND window) {
     s.firstVisible = std::min(s.firstVisible, w.text.size());
 }
 
-void Redraw(HWND window) {
-    InvalidateRect(window, nullptr, TRUE);
-}
-
 void Changed(HWND window) {
     StateOf(window).modified = true;
     ScrollToCaret(window);

@@ -235,6 +235,10 @@ void PaintControl(HWND control, void (*paint)(HWND control, HDC dc)) {
     EndPaint(control, &ps);
 }
 
+void Redraw(HWND control) {
+    InvalidateRect(control, nullptr, TRUE);
+}
+
 void StopTracking(bool& tracking) {
     if (!tracking)
         return;

@@ -27,11 +27,11 @@ LRESULT StaticWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SETTEXT: {
         LRESULT r = DefWindowProc(window, message, wParam, lParam);
-        InvalidateRect(window, nullptr, TRUE);
+        Redraw(window);
         return r;
     }
     case WM_ENABLE:
-        InvalidateRect(window, nullptr, TRUE);
+        Redraw(window);
         return 0;
     case WM_NCHITTEST:
         return HTTRANSPARENT;

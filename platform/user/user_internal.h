@@ -129,6 +129,8 @@ template <typename State> State& ControlState(HWND control) {
 }
 // A control's answer to WM_PAINT: `paint` draws on the context BeginPaint gives.
 void PaintControl(HWND control, void (*paint)(HWND control, HDC dc));
+// Marks the whole control for painting, background and all.
+void Redraw(HWND control);
 // Ends a control's mouse tracking, giving the capture back, if it is tracking.
 void StopTracking(bool& tracking);
 
