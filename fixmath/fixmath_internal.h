@@ -3,21 +3,14 @@
 // tests can run either path directly.
 #pragma once
 #include "fixmath/fixmath.h"
+#include "platform/invariant.h"
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 #define FIXMATH_HIDDEN __attribute__((visibility("hidden")))
 
 // Invariants of the 16-bit path (a 32/16 division whose quotient would not fit, which
 // would fault on the processor it imitates). They stay on in every build.
-#define FIXMATH_ASSERT(condition)                                                                            \
-    do {                                                                                                     \
-        if (!(condition)) {                                                                                  \
-            std::fprintf(stderr, "%s:%d: fixmath invariant failed: %s\n", __FILE__, __LINE__, #condition);   \
-            std::abort();                                                                                    \
-        }                                                                                                    \
-    } while (0)
+#define FIXMATH_ASSERT(condition) INVARIANT("fixmath", condition)
 
 // ---- Instruction path -------------------------------------------------------------------
 
