@@ -264,11 +264,7 @@ void AdvanceTile(FilterParamBlock& block, bool maskInUse) {
 void RunDialogCall() {
     // A table still held here (parameters asked for after start) would be lost to the
     // builds below, the preview's and the run's.
-    FilterSettings& held = CurrentSettings();
-    if (held.profileTable.get() != 0) {
-        ReleaseLocked(held.profileTable.get());
-        held.profileTable.set(0);
-    }
+    ReleaseLockedField(CurrentSettings().profileTable);
     RunParametersDialog();
     pluginState.currentAmount = CurrentSettings().amount.get();
     BuildProfileTable();
