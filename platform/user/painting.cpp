@@ -90,6 +90,10 @@ void PaintDesktop() {
     RECT r = d.update;
     FillWithBrush(dc, r, d.classBackground);
     GdiReleaseWindowDC(dc);
+    // The fill is not clipped to what the top-level windows leave uncovered, so every
+    // window it drew over paints again.
+    if (d.updatePending)
+        InvalidateAbove(d.handle, r);
     d.updatePending = false;
     d.erasePending = false;
     d.frameNeedsPaint = false;
@@ -308,12 +312,14 @@ extern "C" HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
     if (w == nullptr || paint == nullptr)
         return 0;
     *paint = PAINTSTRUCT{};
+    bool framePainted = false;
     if (w->frameNeedsPaint) {
         w->frameNeedsPaint = false;
         SendMessage(window, WM_NCPAINT, 1, 0);
         w = FindWindow(window);
         if (w == nullptr)
             return 0;
+        framePainted = true;
     }
     RECT update = w->updatePending ? w->update : RECT{0, 0, 0, 0};
     bool erase = w->erasePending;
@@ -325,6 +331,9 @@ extern "C" HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
     RECT visible = VisibleClientArea(*w);
     IntersectRect(&clip, &clip, &visible);
     HDC dc = GdiCreateWindowDC(client.left, client.top, &clip);
+    // Only this window's own area clips the drawing: top-level windows above that it
+    // reaches, perhaps painted already, paint again.
+    InvalidateAbove(TopLevelOf(*w), framePainted ? VisibleWindowArea(*w) : clip);
     paint->hdc = dc;
     paint->rcPaint = update;
     // fErase tells the window that the background still needs erasing.

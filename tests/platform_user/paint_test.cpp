@@ -19,6 +19,16 @@ LRESULT EraseInRed(HWND, UINT, WPARAM wParam, LPARAM) {
     return 1;
 }
 
+// An erase handler that paints the whole client area red.
+LRESULT EraseClientInRed(HWND window, UINT, WPARAM wParam, LPARAM) {
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT all;
+    GetClientRect(window, &all);
+    FillRect((HDC)wParam, &all, red);
+    DeleteObject(red);
+    return 1;
+}
+
 class PaintTest : public UserScreenTest {
   protected:
     void PaintAll() {
@@ -171,6 +181,66 @@ TEST_F(PaintTest, HiddenWindowsGetNoPaint) {
                                                     {w, WM_NCPAINT, 1, 0, SENT},
                                                     {w, WM_ERASEBKGND, ANY, 0, SENT},
                                                 }));
+}
+
+TEST_F(PaintTest, AWindowPaintedAtOnceKeepsItsCaptionWhenTheDesktopPaints) {
+    HWND w = CreateWindow("TestWindow", "Host", WS_POPUP | WS_CAPTION | WS_BORDER | WS_VISIBLE, 0, 0, 640,
+                          480, 0, 0, TEST_INSTANCE, nullptr);
+    UpdateWindow(w);
+    PaintAll();
+    constexpr uint32_t CAPTION = 0x000080;
+    EXPECT_EQ(At(0, 0), 0x000000u);
+    EXPECT_EQ(At(639, 479), 0x000000u);
+    EXPECT_EQ(At(3, 3), CAPTION);
+    EXPECT_EQ(At(636, 17), CAPTION);
+    EXPECT_EQ(At(300, 19), 0x000000u) << "the line under the caption";
+    int captionText = 0;
+    for (int y = 1; y < 19; ++y)
+        for (int x = 1; x < 639; ++x)
+            captionText += At(x, y) == WHITE ? 1 : 0;
+    EXPECT_GT(captionText, 0) << "the caption's text";
+    for (int y = 20; y < 479; y += 7)
+        for (int x = 1; x < 639; x += 7)
+            EXPECT_EQ(At(x, y), WHITE) << x << "," << y;
+}
+
+TEST_F(PaintTest, MovingAPopupShowsTheWindowBeneathWhereItWas) {
+    HWND beneath = CreateTestWindow(WS_POPUP | WS_VISIBLE, 0, 0, 100, 80);
+    SetMessageHook(beneath, WM_ERASEBKGND, EraseClientInRed);
+    UpdateWindow(beneath);
+    HWND popup = CreateTestWindow(WS_POPUP | WS_VISIBLE | WS_BORDER, 10, 10, 30, 20, beneath);
+    UpdateWindow(popup);
+    SetWindowPos(popup, 0, 50, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    PaintAll();
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 110; ++x) {
+            bool inPopup = x >= 50 && x < 80 && y >= 40 && y < 60;
+            bool edge = inPopup && (x == 50 || x == 79 || y == 40 || y == 59);
+            uint32_t want = inPopup ? (edge ? 0x000000 : WHITE) : (x < 100 && y < 80) ? RED : DESKTOP;
+            EXPECT_EQ(At(x, y), want) << x << "," << y;
+        }
+    DestroyWindow(popup);
+    PaintAll();
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 100; ++x)
+            EXPECT_EQ(At(x, y), RED) << x << "," << y;
+}
+
+TEST_F(PaintTest, ALowerWindowPaintedLaterDoesNotCoverOnePaintedAtOnce) {
+    HWND lower = CreateTestWindow(WS_POPUP | WS_VISIBLE, 0, 0, 8, 8);
+    HWND upper = CreateTestWindow(WS_POPUP | WS_VISIBLE | WS_BORDER, 2, 2, 4, 4);
+    SetMessageHook(lower, WM_ERASEBKGND, EraseInRed);
+    PaintAll();
+    InvalidateRect(lower, nullptr, TRUE);
+    UpdateWindow(upper);
+    PaintAll();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            bool inUpper = x >= 2 && x < 6 && y >= 2 && y < 6;
+            bool edge = inUpper && (x == 2 || x == 5 || y == 2 || y == 5);
+            uint32_t want = !inUpper ? RED : edge ? 0x000000 : WHITE;
+            EXPECT_EQ(At(x, y), want) << x << "," << y;
+        }
 }
 
 } // namespace
