@@ -193,7 +193,7 @@ Status EncodeJpeg(const Image& image, FILE* out, int quality) {
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         const uint8_t* row = image.Row(static_cast<int32_t>(info.next_scanline));
-        // CMYK goes out inverted, with the Adobe marker libjpeg writes for it.
+        // CMYK goes out inverted, with the APP14 marker libjpeg writes for it.
         if (space == JCS_CMYK) {
             std::memcpy(work->rowCopy.data(), row, image.rowBytes());
             InvertRow(work->rowCopy.data(), image.rowBytes());

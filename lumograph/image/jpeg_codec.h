@@ -1,5 +1,5 @@
 // JPEG through libjpeg-turbo: gray, RGB (any YCbCr file) and CMYK. Files written by
-// the common desktop tools store CMYK inverted and say so in an Adobe marker; they are
+// the common desktop tools store CMYK inverted and say so in an APP14 marker; they are
 // read into 0 = no ink and written back the same way.
 #pragma once
 #include "lumograph/image/byte_source.h"
