@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
 
 namespace {
 enum HeapSlotState : uint8_t { SLOT_UNUSED, SLOT_LIVE, SLOT_FREED };
@@ -15,6 +16,22 @@ constexpr UINT PiecesFor(DWORD bytes) {
     return bytes == 0 ? 1u
                       : static_cast<UINT>((static_cast<uint64_t>(bytes) + KERNEL_PIECE_BYTES - 1) /
                                           KERNEL_PIECE_BYTES);
+}
+
+// Whole images are blocks of tens of megabytes; faulting them in 4 KiB pages cost more
+// than some filters. Such blocks go on huge pages where the system offers them.
+constexpr size_t HEAP_LARGE_BLOCK = size_t{2} << 20;
+
+uint8_t* AllocateNative(DWORD bytes) {
+    if (bytes >= HEAP_LARGE_BLOCK) {
+        size_t rounded = (size_t{bytes} + HEAP_LARGE_BLOCK - 1) & ~(HEAP_LARGE_BLOCK - 1);
+        if (void* base = std::aligned_alloc(HEAP_LARGE_BLOCK, rounded)) {
+            madvise(base, rounded, MADV_HUGEPAGE); // only advice: failure leaves small pages
+            return static_cast<uint8_t*>(base);
+        }
+    }
+    // A zero-byte block still gets a native byte, so its base is a real, unique address.
+    return static_cast<uint8_t*>(std::malloc(bytes == 0 ? 1 : bytes));
 }
 } // namespace
 
@@ -54,8 +71,7 @@ HGLOBAL GlobalHeap::Allocate(UINT flags, DWORD bytes) {
     int first = FindFreeRun(pieces);
     if (first < 0)
         return 0;
-    // A zero-byte block still gets a native byte, so its base is a real, unique address.
-    auto* base = static_cast<uint8_t*>(std::malloc(bytes == 0 ? 1 : bytes));
+    uint8_t* base = AllocateNative(bytes);
     if (base == nullptr)
         return 0;
     std::memset(base, (flags & GMEM_ZEROINIT) ? 0 : HEAP_UNINITIALISED_FILL, bytes);
