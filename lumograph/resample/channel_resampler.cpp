@@ -38,7 +38,8 @@ bool ChannelResampler::Reusable(const Geometry& geometry, const uint8_t* positio
     }
     planned = geometry;
     havePlan = true;
-    plannedPositions.assign(positions, positions + positionBytes);
+    // Filled by the plan, which reads the positions anyway.
+    plannedPositions.resize(positionBytes);
     size_t samples = static_cast<size_t>(geometry.rows) * static_cast<size_t>(geometry.columns);
     offsets.resize(samples);
     weights.resize(samples);
@@ -59,7 +60,7 @@ __attribute__((target("sse4.1"))) size_t PlanBilinearFour(const uint8_t* positio
                                                           const SampleBounds& b, bool rowNeighbour,
                                                           bool columnNeighbour, int32_t rowStep,
                                                           int32_t columnStep, ptrdiff_t* offsets,
-                                                          uint32_t* weights) {
+                                                          uint32_t* weights, uint8_t* copy) {
     const __m128i top = _mm_set1_epi32(b.top * 65536), bottom = _mm_set1_epi32((b.bottom - 1) * 65536);
     const __m128i left = _mm_set1_epi32(b.left * 65536), right = _mm_set1_epi32((b.right - 1) * 65536);
     const __m128i lastRow = _mm_set1_epi32(b.bottom - 1), lastColumn = _mm_set1_epi32(b.right - 1);
@@ -72,6 +73,8 @@ __attribute__((target("sse4.1"))) size_t PlanBilinearFour(const uint8_t* positio
         __m128 first = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(positions + 8 * i)));
         __m128 second =
             _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(positions + 8 * i + 16)));
+        _mm_storeu_ps(reinterpret_cast<float*>(copy + 8 * i), first);
+        _mm_storeu_ps(reinterpret_cast<float*>(copy + 8 * i + 16), second);
         __m128i v = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
         __m128i h = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
         v = _mm_min_epi32(_mm_max_epi32(v, top), bottom);
@@ -106,7 +109,8 @@ void ChannelResampler::PlanBilinear2D(const uint8_t* positions, const Geometry& 
     if (fits && HavePlanSse41())
         i = PlanBilinearFour(positions, samples, b, nextRow != 0, nextColumn != 0,
                              static_cast<int32_t>(g.rowStep), static_cast<int32_t>(g.columnStep),
-                             offsets.data(), weights.data());
+                             offsets.data(), weights.data(), plannedPositions.data());
+    std::memcpy(plannedPositions.data() + 8 * i, positions + 8 * i, 8 * (samples - i));
     for (; i < samples; ++i) {
         int64_t v = ClampPosition(ReadFixed(positions + 8 * i), b.top, b.bottom - 1);
         int64_t h = ClampPosition(ReadFixed(positions + 8 * i + 4), b.left, b.right - 1);
@@ -273,9 +277,10 @@ void ChannelResampler::Resample2D(const uint8_t* positions, int32_t rows, int32_
         false};
     size_t positionBytes = static_cast<size_t>(rows) * static_cast<size_t>(columns) * 8;
     bool reused = Reusable(geometry, positions, positionBytes);
-    if (!reused && nearest)
+    if (!reused && nearest) {
         PlanNearest2D(positions, geometry);
-    else if (!reused)
+        std::memcpy(plannedPositions.data(), positions, positionBytes);
+    } else if (!reused)
         PlanBilinear2D(positions, geometry);
     BlendWithPlan(reused, nearest, nextRow, rows, columns, source, target, wholePixels);
 }
@@ -338,7 +343,9 @@ void ChannelResampler::ResampleRows(const uint8_t* positions, int32_t rows, int3
                       true};
     size_t positionBytes = static_cast<size_t>(rows) * static_cast<size_t>(columns) * 4;
     bool reused = Reusable(geometry, positions, positionBytes);
-    if (!reused)
+    if (!reused) {
         PlanRows(positions, geometry);
+        std::memcpy(plannedPositions.data(), positions, positionBytes);
+    }
     BlendWithPlan(reused, nearest, 0, rows, columns, source, target, wholePixels);
 }
