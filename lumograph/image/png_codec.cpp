@@ -177,6 +177,8 @@ Status EncodePng(const Image& image, FILE* out, int level) {
         png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
         png_set_compression_strategy(png, Z_RLE);
     }
+    // One large IDAT chunk at a time: fewer zlib calls, chunk headers and CRC runs.
+    png_set_compression_buffer_size(png, 1 << 20);
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()),
                  8, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
