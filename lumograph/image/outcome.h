@@ -1,26 +1,27 @@
 // A value or the failure that prevented it; the caller tests ok() before using either.
+// Reaching for the wrong one is a bug in the caller and stops the program in every build.
 #pragma once
 #include "lumograph/image/failure.h"
-#include <cassert>
+#include "platform/invariant.h"
 #include <optional>
 #include <utility>
 
-template <typename T> class Outcome {
+template <typename T> class [[nodiscard]] Outcome {
   public:
     Outcome(T value) : storedValue(std::move(value)) {}
     Outcome(Failure failure) : storedFailure(std::move(failure)) {}
 
     bool ok() const { return storedValue.has_value(); }
     T& value() {
-        assert(ok());
+        INVARIANT("outcome", ok());
         return *storedValue;
     }
     const T& value() const {
-        assert(ok());
+        INVARIANT("outcome", ok());
         return *storedValue;
     }
     const Failure& failure() const {
-        assert(!ok());
+        INVARIANT("outcome", !ok());
         return storedFailure;
     }
 
@@ -30,7 +31,7 @@ template <typename T> class Outcome {
 };
 
 // The outcome of a step that yields nothing but may fail.
-class Status {
+class [[nodiscard]] Status {
   public:
     Status() = default;
     Status(Failure failure) : failed(true), storedFailure(std::move(failure)) {}
@@ -38,7 +39,7 @@ class Status {
 
     bool ok() const { return !failed; }
     const Failure& failure() const {
-        assert(failed);
+        INVARIANT("outcome", failed);
         return storedFailure;
     }
 

@@ -1,6 +1,6 @@
 // The global heap behind GlobalAlloc and the far-pointer resolution.
 #include "platform/kernel/global_heap.h"
-#include <cassert>
+#include "platform/invariant.h"
 #include <cstdlib>
 #include <cstring>
 #include <sys/mman.h>
@@ -130,7 +130,7 @@ HGLOBAL GlobalHeap::Free(HGLOBAL handle) {
     --liveBlocks;
     for (UINT piece = 0; piece < pieces; ++piece) {
         HeapSlot& slot = block[piece];
-        assert(slot.base == base && slot.piece == piece);
+        INVARIANT("KERNEL", slot.base == base && slot.piece == piece);
         slot.base = nullptr;
         slot.state = SLOT_FREED; // remembered, so a stale pointer is reported as such
     }

@@ -2,7 +2,7 @@
 // files of platform/user/ work on. Nothing here is visible to the plug-in.
 #pragma once
 #include "platform/user.h"
-#include <cassert>
+#include "platform/invariant.h"
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -54,7 +54,7 @@ Window* FindWindow(HWND handle) {
 
 Window& WindowOf(HWND handle) {
     Window* w = FindWindow(handle);
-    assert(w != nullptr && "no such window");
+    INVARIANT("USER", w != nullptr); // callers pass only windows they found to exist
     return *w;
 }
 
@@ -339,7 +339,7 @@ extern "C" HWND GetWindow(HWND window, UINT relation) {
         return 0;
     const auto& siblings = parent->children;
     auto it = std::find(siblings.begin(), siblings.end(), window);
-    assert(it != siblings.end());
+    INVARIANT("USER", it != siblings.end());
     switch (relation) {
     case GW_HWNDFIRST:
         return siblings.front();

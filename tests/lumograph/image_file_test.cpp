@@ -174,13 +174,13 @@ TEST(NetpbmFiles, ReadTwoByteSamplesWithANote) {
 
 std::vector<uint8_t> PngBytes(const Image& image) {
     TempFolder folder;
-    SaveImageFile(image, folder.Path("x.png"), SaveOptions{});
+    EXPECT_TRUE(SaveImageFile(image, folder.Path("x.png"), SaveOptions{}).ok());
     return ReadBytes(folder.Path("x.png"));
 }
 
 std::vector<uint8_t> JpegBytes(const Image& image) {
     TempFolder folder;
-    SaveImageFile(image, folder.Path("x.jpg"), SaveOptions{});
+    EXPECT_TRUE(SaveImageFile(image, folder.Path("x.jpg"), SaveOptions{}).ok());
     return ReadBytes(folder.Path("x.jpg"));
 }
 
