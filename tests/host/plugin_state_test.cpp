@@ -4,21 +4,37 @@
 #include "host/plugin_state.h"
 #include "platform/kernel.h"
 #include "tests/host/host_test.h"
+#include <cstdlib>
 #include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 class PluginStateTest : public HostTest {};
 } // namespace
 
+// The module's own record, as the loader leaves it: checked in a fresh run of this
+// test program that runs nothing else, so no earlier test can have touched it.
 TEST(PluginStateAtLoad, EveryFieldIsZero) {
-    // Checked on a fresh copy of the static record's initial state: static storage is
-    // zero-initialised, and PluginState has no member initialisers that could differ.
-    static PluginState fresh;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&fresh);
-    for (size_t i = 0; i < sizeof(fresh); ++i)
-        EXPECT_EQ(bytes[i], 0) << i;
-    PluginState valueInitialised{};
-    EXPECT_EQ(std::memcmp(&valueInitialised, &fresh, sizeof(fresh)), 0);
+    if (std::getenv("DOMEWARP_FRESH_STATE_CHECK") != nullptr) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&pluginState);
+        for (size_t i = 0; i < sizeof(pluginState); ++i)
+            EXPECT_EQ(bytes[i], 0) << "byte " << i;
+        return;
+    }
+    pid_t child = fork();
+    if (child == 0) {
+        setenv("DOMEWARP_FRESH_STATE_CHECK", "1", 1);
+        char filter[] = "--gtest_filter=PluginStateAtLoad.EveryFieldIsZero";
+        char self[] = "/proc/self/exe";
+        char* argv[] = {self, filter, nullptr};
+        execv(self, argv);
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a field of the module's state is not zero at load";
 }
 
 TEST_F(PluginStateTest, CurrentParamBlockIsTheFarRecordOfTheCall) {
