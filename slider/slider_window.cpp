@@ -1,9 +1,86 @@
-// Placeholder until the slider control is built.
+// SLIDERWNDPROC: the slider's window procedure. Its record lives from WM_CREATE to
+// WM_DESTROY; a window whose record could not be made answers every message as the
+// default procedure does (or 0 for the queries), touching nothing.
+#include "platform/user.h"
 #include "slider/slider.h"
+#include "slider/slider_data.h"
+#include "slider/slider_paint.h"
+#include "slider/slider_track.h"
 
-extern "C" LRESULT SLIDERWNDPROC(HWND, UINT, WPARAM, LPARAM) { return 0; }
+namespace {
+// Applies a change to the record, if the window has one.
+template <typename Change> void Update(HWND window, Change change) {
+    SliderDataLock lock(window);
+    if (lock.data != nullptr)
+        change(*lock.data);
+}
 
-int16_t RegisterSliderClass(HINSTANCE) { return 0; }
-void UnregisterSliderClass(HINSTANCE) {}
-void SliderSetRange(HWND, int16_t, int16_t) {}
-void SliderSetValue(HWND, int16_t, BOOL) {}
+void SetThumbOffset(HWND window, int16_t offset) {
+    RECT client;
+    GetClientRect(window, &client);
+    Update(window, [&](SliderData& d) {
+        // -1 puts the thumb's base on the bottom row, whatever the orientation.
+        d.thumbOffset.set(offset == -1 ? (int16_t)(client.bottom - d.thumbHeight.get() - 1) : offset);
+    });
+}
+} // namespace
+
+extern "C" LRESULT SLIDERWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE:
+        if (!CreateSliderData(window))
+            return -1;
+        break;
+    case WM_DESTROY:
+        DestroySliderData(window);
+        break;
+    case WM_PAINT:
+        SliderPaint(window);
+        break;
+    case WM_ERASEBKGND:
+        // The thumb's repaints during a drag come from the off-screen bitmap.
+        if (sliderTracking != 0)
+            return 0;
+        break;
+    case WM_LBUTTONDOWN:
+        SliderTrack(window);
+        break;
+    case SLM_SETDRAWPROC:
+        Update(window,
+               [&](SliderData& d) { (wParam != 0 ? d.drawTrackProc : d.drawThumbProc).set((DWORD)lParam); });
+        break;
+    case SLM_SETRESERVED:
+        Update(window, [&](SliderData& d) { d.reservedValue.set(lParam); });
+        break;
+    case SLM_SETTHUMBSIZE:
+        Update(window, [&](SliderData& d) {
+            d.thumbWidth.set((int16_t)LOWORD(lParam));
+            d.thumbHeight.set((int16_t)HIWORD(lParam));
+        });
+        break;
+    case SLM_SETTHUMBOFFSET:
+        SetThumbOffset(window, (int16_t)wParam);
+        break;
+    case SLM_SETVALUE:
+        SliderSetValue(window, (int16_t)wParam, TRUE);
+        break;
+    case SLM_GETVALUE: {
+        SliderDataLock lock(window);
+        if (lock.data == nullptr)
+            return 0;
+        return wParam != 0 ? lock.data->thumbPos.get() : lock.data->value.get();
+    }
+    case SLM_GETRANGE: {
+        SliderDataLock lock(window);
+        if (lock.data == nullptr)
+            return 0;
+        return MAKELONG(lock.data->rangeMin.get(), lock.data->rangeMax.get());
+    }
+    case SLM_SETRANGE:
+        SliderSetRange(window, (int16_t)LOWORD(lParam), (int16_t)HIWORD(lParam));
+        break;
+    default:
+        break;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
