@@ -62,9 +62,16 @@ BOOL SliderDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             n.storedValue = (int16_t)SendMessage(sliderWindow, SLM_GETVALUE, 0, 0);
             n.thumbPos = (int16_t)SendMessage(sliderWindow, SLM_GETVALUE, 1, 0);
             n.tracking = sliderTracking;
+            RECT pending;
+            n.paintPending = GetUpdateRect(sliderWindow, &pending, FALSE) != 0;
             auto [answer, erased] = TryErase(sliderWindow);
             n.eraseAnswer = answer;
             n.erased = erased;
+            if (n.code == SLN_HOLD_FIRST && !current.holdScreenshot.empty()) {
+                char error[256];
+                EXPECT_TRUE(DisplayScreenshot(current.holdScreenshot.c_str(), error, sizeof error)) << error;
+                current.holdScreenshot.clear();
+            }
             notifications.push_back(n);
         }
         return TRUE;
@@ -122,7 +129,7 @@ std::string Describe(const Notification& n) {
     std::ostringstream s;
     s << "code 0x" << std::hex << n.code << std::dec << " value " << n.value << " stored " << n.storedValue
       << " tip " << n.thumbPos << " erase " << n.eraseAnswer << (n.erased ? " erased" : " kept")
-      << " tracking " << n.tracking;
+      << " tracking " << n.tracking << (n.paintPending ? " paint pending" : " painted");
     return s.str();
 }
 

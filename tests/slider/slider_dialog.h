@@ -15,11 +15,15 @@ struct Notification {
     LRESULT eraseAnswer; // what WM_ERASEBKGND answered when it came
     bool erased;         // whether that WM_ERASEBKGND painted the context
     int16_t tracking;    // sliderTracking when it came
+    bool paintPending;   // whether the slider still had something to repaint
 };
 
 struct SliderDialogSetup {
     int16_t rangeMin = -100, rangeMax = 100;
     int16_t initialValue = 50;
+    // Where the dialog saves the screen at the first SLN_HOLD_FIRST, if anywhere: the
+    // drag loop never lets the queue idle, so this is the way to see the screen mid-drag.
+    std::string holdScreenshot;
 };
 
 class SliderDialogTest : public SliderTest {

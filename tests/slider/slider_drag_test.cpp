@@ -8,12 +8,13 @@
 namespace {
 
 // During a drag WM_ERASEBKGND answers 0 and leaves the context alone; once the loop is
-// over (the release) the default procedure fills it and answers 1.
+// over (the release) the default procedure fills it and answers 1. Every notification
+// comes once the thumb has been repainted.
 Notification During(WORD code, int16_t value, int16_t stored, int16_t tip) {
-    return Notification{code, value, stored, tip, 0, false, 1};
+    return Notification{code, value, stored, tip, 0, false, 1, false};
 }
 Notification Released(int16_t value, int16_t tip) {
-    return Notification{SLN_RELEASE, value, value, tip, 1, true, 0};
+    return Notification{SLN_RELEASE, value, value, tip, 1, true, 0, false};
 }
 
 TEST_F(SliderDialogTest, ClicksAtTheEndsReachTheEndsOfTheRange) {
