@@ -75,6 +75,8 @@ DWORD DisplayTickCount(void);
 // moves through the script; the state follows the script's times, whether or not
 // the events have been taken with DisplayNextInput.
 POINT DisplayCursorPos(void);
+// A window yields the processor for about a millisecond after each key read, so that a
+// loop polling the button follows the mouse without spinning a core.
 BOOL DisplayKeyIsDown(uint16_t virtualKey); // VK_LBUTTON, VK_RBUTTON or a key
 
 // The script ran out (or the window closed) while the program waits for input. The

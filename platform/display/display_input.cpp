@@ -46,9 +46,16 @@ POINT DisplayCursorPos(void) {
 
 BOOL DisplayKeyIsDown(uint16_t virtualKey) {
     DisplayState& display = TheDisplay();
-    DisplayLock lock(display.mutex);
-    bool down = display.mode == DISPLAY_MODE_WINDOW ? WindowKeyIsDown(virtualKey)
-                                                    : HeadlessKeyIsDown(display, virtualKey);
+    bool window, down;
+    {
+        DisplayLock lock(display.mutex);
+        window = display.mode == DISPLAY_MODE_WINDOW;
+        down = window ? WindowKeyIsDown(virtualKey) : HeadlessKeyIsDown(display, virtualKey);
+    }
+    // A key poll is where a busy loop (a drag) can rest; outside the lock, so that
+    // presenting and input go on meanwhile.
+    if (window)
+        WindowYield();
     return down ? TRUE : FALSE;
 }
 

@@ -249,6 +249,10 @@ bool WindowKeyIsDown(uint16_t virtualKey) {
     return false;
 }
 
+void WindowYield() {
+    SDL_Delay(1);
+}
+
 void WindowFlash() {
     if (device.window == nullptr)
         return;

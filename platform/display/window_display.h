@@ -12,6 +12,9 @@ bool WindowWaitForInput();
 DWORD WindowTickCount();
 POINT WindowCursorPos();
 bool WindowKeyIsDown(uint16_t virtualKey);
+// Gives the processor away for a moment: a program polling the keys (a drag loop) would
+// otherwise spin a core at full speed between two changes of the mouse.
+void WindowYield();
 void WindowFlash();
 void WindowClose();
 // For tests: the open window, or null.
