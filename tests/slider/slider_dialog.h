@@ -46,3 +46,15 @@ class SliderDialogTest : public SliderTest {
 std::string Describe(const Notification& n);
 ::testing::AssertionResult SameNotifications(const std::vector<Notification>& got,
                                              const std::vector<Notification>& want);
+
+// The same dialog with the fresh slider's range 0..20 and value 10 (tip 60), where a
+// pixel is a fraction of a step, so the release visibly snaps.
+class SliderSmallRangeTest : public SliderDialogTest {
+  protected:
+    void SetUp() override {
+        setup.rangeMin = 0;
+        setup.rangeMax = 20;
+        setup.initialValue = 10;
+        SliderDialogTest::SetUp();
+    }
+};

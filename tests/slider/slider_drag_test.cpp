@@ -77,17 +77,7 @@ TEST_F(SliderDialogTest, CursorOffTheControlIsClampedToTheTrackEnds) {
                                        }));
 }
 
-class SliderSnapTest : public SliderDialogTest {
-  protected:
-    void SetUp() override {
-        setup.rangeMin = 0;
-        setup.rangeMax = 20;
-        setup.initialValue = 10; // tip 60
-        SliderDialogTest::SetUp();
-    }
-};
-
-TEST_F(SliderSnapTest, ReleaseSnapsTheThumbOntoTheValueGrid) {
+TEST_F(SliderSmallRangeTest, ReleaseSnapsTheThumbOntoTheValueGrid) {
     // On 0..20 a pixel is a twentieth of a step: tip 30 stands for 4, whose own tip is 28.
     auto got = Run(Line(100, "press", 30) + Line(200, "release", 30));
     EXPECT_TRUE(SameNotifications(got, {During(SLN_TRACK, 4, 10, 30), Released(4, 28)}));

@@ -22,20 +22,25 @@ const SetValueCase AMOUNT_CASES[] = {
 };
 
 TEST_F(SliderTest, AmountSliderFigures) {
-    HWND slider = MakeSlider(120, 13);
-    SliderSetRange(slider, -100, 100);
-    for (const SetValueCase& c : AMOUNT_CASES) {
-        SCOPED_TRACE(testing::Message() << "set " << c.set);
-        SliderSetValue(slider, c.set, FALSE);
-        EXPECT_EQ(SendMessage(slider, SLM_GETVALUE, 0, 0), c.storedValue);
-        EXPECT_EQ(SendMessage(slider, SLM_GETVALUE, 1, 0), c.thumbPos);
-        EXPECT_EQ(SliderValueToPos(slider, c.set), c.thumbPos);
-        EXPECT_EQ(SliderPosToValue(slider, c.thumbPos), c.storedValue);
+    // The same figures along the width of a horizontal slider and the height of a vertical one.
+    for (DWORD style : {DWORD{0}, SLS_VERTICAL}) {
+        SCOPED_TRACE(style ? "vertical" : "horizontal");
+        HWND slider = style ? MakeSlider(13, 120, style) : MakeSlider(120, 13);
+        SliderSetRange(slider, -100, 100);
+        for (const SetValueCase& c : AMOUNT_CASES) {
+            SCOPED_TRACE(testing::Message() << "set " << c.set);
+            SliderSetValue(slider, c.set, FALSE);
+            EXPECT_EQ(SendMessage(slider, SLM_GETVALUE, 0, 0), c.storedValue);
+            EXPECT_EQ(SendMessage(slider, SLM_GETVALUE, 1, 0), c.thumbPos);
+            EXPECT_EQ(SliderValueToPos(slider, c.set), c.thumbPos);
+            EXPECT_EQ(SliderPosToValue(slider, c.thumbPos), c.storedValue);
+        }
+        // Tip positions off the track are clamped to its ends.
+        EXPECT_EQ(SliderPosToValue(slider, 0), -100);
+        EXPECT_EQ(SliderPosToValue(slider, 119), 100);
+        EXPECT_EQ(SliderPosToValue(slider, -500), -100);
+        DestroyWindow(slider);
     }
-    // Tip positions off the track are clamped to its ends.
-    EXPECT_EQ(SliderPosToValue(slider, 0), -100);
-    EXPECT_EQ(SliderPosToValue(slider, 119), 100);
-    EXPECT_EQ(SliderPosToValue(slider, -500), -100);
 }
 
 // The nearest of the steps, halves going up, as real numbers; valid for non-negative
@@ -82,15 +87,9 @@ TEST_F(SliderTest, MappingsAgreeWithARealNumberModel) {
     }
 }
 
-TEST_F(SliderTest, VerticalSliderMapsAlongItsHeight) {
+TEST_F(SliderTest, VerticalThumbRectangleLiesAcrossTheTrack) {
     HWND slider = MakeSlider(13, 120, SLS_VERTICAL);
     SliderSetRange(slider, -100, 100);
-    for (const SetValueCase& c : AMOUNT_CASES) {
-        SCOPED_TRACE(testing::Message() << "set " << c.set);
-        SliderSetValue(slider, c.set, FALSE);
-        EXPECT_EQ(SendMessage(slider, SLM_GETVALUE, 0, 0), c.storedValue);
-        EXPECT_EQ(SendMessage(slider, SLM_GETVALUE, 1, 0), c.thumbPos);
-    }
     SliderSetValue(slider, 37, FALSE);
     RECT thumb = SliderThumbRect(slider);
     EXPECT_EQ(thumb.left, 1) << "thumbOffset across the track";

@@ -62,14 +62,8 @@ void ExpectLikeReference(const ReadImage& got, const std::string& name) {
     }
 }
 
-class SliderPictureTest : public SliderDialogTest {
+class SliderPictureTest : public SliderSmallRangeTest {
   protected:
-    void SetUp() override {
-        setup.rangeMin = 0;
-        setup.rangeMax = 20;
-        setup.initialValue = 10; // tip 60
-        SliderDialogTest::SetUp();
-    }
     std::string Shot(const char* name) const { return std::string(::testing::TempDir()) + "slider-" + name; }
 };
 
