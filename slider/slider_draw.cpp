@@ -8,6 +8,7 @@
 namespace {
 FARPTR trackDrawer = 0;
 FARPTR thumbDrawer = 0;
+int drawerUsers = 0; // registered classes: each instance may register its own
 
 const SliderData* RecordAt(FARPTR data) {
     return static_cast<const SliderData*>(FarResolve(data, sizeof(SliderData)));
@@ -61,13 +62,15 @@ LRESULT SliderDrawThumb(HWND, HDC dc, FARPTR data) {
 }
 
 void MakeBuiltInDrawers(HINSTANCE instance) {
-    if (trackDrawer == 0)
-        trackDrawer = MakeProcInstance(reinterpret_cast<void*>(&SliderDrawTrack), instance);
-    if (thumbDrawer == 0)
-        thumbDrawer = MakeProcInstance(reinterpret_cast<void*>(&SliderDrawThumb), instance);
+    if (drawerUsers++ != 0)
+        return;
+    trackDrawer = MakeProcInstance(reinterpret_cast<void*>(&SliderDrawTrack), instance);
+    thumbDrawer = MakeProcInstance(reinterpret_cast<void*>(&SliderDrawThumb), instance);
 }
 
 void FreeBuiltInDrawers() {
+    if (drawerUsers == 0 || --drawerUsers != 0)
+        return;
     FreeProcInstance(trackDrawer);
     FreeProcInstance(thumbDrawer);
     trackDrawer = 0;

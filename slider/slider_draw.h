@@ -8,8 +8,8 @@
 LRESULT SliderDrawTrack(HWND window, HDC dc, FARPTR data);
 LRESULT SliderDrawThumb(HWND window, HDC dc, FARPTR data);
 
-// Their far procedure addresses, made when the class is registered and freed when it
-// is unregistered; 0 while the class is not registered.
+// Their far procedure addresses, made when the first class is registered and freed when
+// the last is unregistered; 0 while no class is registered.
 void MakeBuiltInDrawers(HINSTANCE instance);
 void FreeBuiltInDrawers();
 FARPTR BuiltInTrackDrawer();

@@ -36,6 +36,22 @@ TEST_F(SliderTest, ClassIsRegisteredOncePerInstanceWithItsAttributes) {
     EXPECT_EQ(RegisterSliderClass(SLIDER_TEST_INSTANCE), 1) << "registered again after unregistering";
 }
 
+TEST_F(SliderTest, BuiltInDrawersLastAsLongAsAnyInstanceHasTheClass) {
+    constexpr HINSTANCE OTHER = 0x0999;
+    ASSERT_EQ(RegisterSliderClass(OTHER), 1);
+    FARPTR track = BuiltInTrackDrawer();
+    UnregisterSliderClass(OTHER);
+    EXPECT_EQ(BuiltInTrackDrawer(), track) << "still in use by the first instance";
+    EXPECT_EQ(FarProcToNative(track), reinterpret_cast<void*>(&SliderDrawTrack));
+    UnregisterSliderClass(OTHER); // not registered: changes nothing
+    EXPECT_EQ(BuiltInTrackDrawer(), track);
+    UnregisterSliderClass(SLIDER_TEST_INSTANCE);
+    EXPECT_EQ(BuiltInTrackDrawer(), 0u);
+    EXPECT_EQ(BuiltInThumbDrawer(), 0u);
+    ASSERT_EQ(RegisterSliderClass(SLIDER_TEST_INSTANCE), 1);
+    EXPECT_NE(BuiltInTrackDrawer(), 0u);
+}
+
 TEST_F(SliderTest, FreshSlidersHaveTheDefaults) {
     struct Case {
         DWORD style;
