@@ -19,7 +19,7 @@ void SetThumbOffset(HWND window, int16_t offset) {
     RECT client;
     GetClientRect(window, &client);
     Update(window, [&](SliderData& d) {
-        // -1 puts the thumb's base on the bottom row, whatever the orientation.
+        // -1 sits a horizontal thumb on the bottom row; the height counts in either orientation.
         d.thumbOffset.set(offset == -1 ? (int16_t)(client.bottom - d.thumbHeight.get() - 1) : offset);
     });
 }
