@@ -10,45 +10,43 @@
 
 namespace {
 
-// ((100 - weight) * u + weight * f) / 100 in 32-bit arithmetic; for amounts within
-// -100..100 nothing overflows, beyond that the products wrap instead of trapping.
-Fixed Blend(int32_t weight, Fixed u, Fixed f) {
-    uint32_t sum = static_cast<uint32_t>(100 - weight) * static_cast<uint32_t>(u) +
+// ((divisor - weight) * u + weight * f) / divisor in 32-bit arithmetic; for weights
+// within the divisor nothing overflows, beyond that the products wrap instead of trapping.
+Fixed Blend(int32_t weight, int32_t divisor, Fixed u, Fixed f) {
+    uint32_t sum = static_cast<uint32_t>(divisor - weight) * static_cast<uint32_t>(u) +
                    static_cast<uint32_t>(weight) * static_cast<uint32_t>(f);
-    return static_cast<int32_t>(sum) / 100;
+    return static_cast<int32_t>(sum) / divisor;
 }
 
-// Pinch: f(u) = sin(u quarter turns); the centre entry is fixed at just under 1.0.
-Fixed PinchEntry(int32_t index, int16_t radiusDivisor, int32_t weight) {
-    Fixed u = FIXRATIO(static_cast<int16_t>(index), radiusDivisor);
+} // namespace
+
+Fixed SineProfileEntry(Fixed u, int32_t weight, int32_t divisor) {
     if (u >= 0x10000)
         u = 0xFFFF;
     Fixed s = FRAC2FIX(FRACSIN(FIXMUL(u, QUARTER_TURN)));
-    Fixed n = Blend(weight, u, s);
+    Fixed n = Blend(weight, divisor, u, s);
     return u == 0 ? 0xFFFF : FIXDIV(n, u);
 }
 
-// Bulge: f(u) = arcsin(u) in quarter turns. Entry 0 is 0 / 0, the saturated quotient; it
-// only ever scales a zero offset.
-Fixed BulgeEntry(int32_t index, int16_t radiusDivisor, int32_t weight) {
-    Fixed u = FIXDIV(index, radiusDivisor);
+Fixed ArcsineProfileEntry(Fixed u, int32_t weight, int32_t divisor) {
     if (u > 0x10000)
         u = 0x10000;
     Frac t = FRACSQRT(FIX2FRAC(0x10000 - FIXMUL(u, u)));
     Fixed q = FIXDIV(FIXATAN2(t, FIX2FRAC(u)), QUARTER_TURN);
-    Fixed n = Blend(weight, u, q);
+    Fixed n = Blend(weight, divisor, u, q);
     return FIXDIV(n, u);
 }
-
-} // namespace
 
 void FillProfileEntries(le32* entries, int32_t count, int16_t diameter, int16_t amount) {
     // The distance in quarter pixels at which the normalised radius reaches 1.0.
     int16_t radiusDivisor = static_cast<int16_t>(diameter - 4);
     // A 32-bit counter: the last index may be 32767, where a 16-bit one would wrap.
     for (int32_t i = 0; i < count; ++i) {
-        Fixed entry = amount < 0 ? PinchEntry(i, radiusDivisor, -static_cast<int32_t>(amount))
-                                 : BulgeEntry(i, radiusDivisor, amount);
+        // The amount is a percentage weight. Pinch: the sine formula on u = i / divisor of
+        // 16-bit operands; bulge: the arcsine formula on the same quotient of 32-bit ones.
+        Fixed entry = amount < 0 ? SineProfileEntry(FIXRATIO(static_cast<int16_t>(i), radiusDivisor), -amount,
+                                                    AMOUNT_DIVISOR)
+                                 : ArcsineProfileEntry(FIXDIV(i, radiusDivisor), amount, AMOUNT_DIVISOR);
         entries[i].set(entry);
     }
 }

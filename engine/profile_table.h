@@ -1,5 +1,6 @@
 // The displacement profile: Fixed scale factors by distance from the area's centre.
 #pragma once
+#include "fixmath/fixmath.h"
 #include "host/le_field.h"
 #include <cstdint>
 
@@ -8,6 +9,18 @@ constexpr int32_t QUARTER_TURN = 0x1921E;
 
 // The largest side whose table radius still fits its signed 16-bit field.
 constexpr int32_t PROFILE_MAX_SIDE = 11585;
+
+// The weight divisor of the run's table: the amount is a percentage.
+constexpr int32_t AMOUNT_DIVISOR = 100;
+
+// The two formulas of a profile entry at normalised radius u with the given weight out of
+// `divisor`, as u is clamped to the unit circle and the blend is divided:
+// sine: g(u) / u with g = ((divisor - weight) u + weight sin(u quarter turns)) / divisor,
+// u clamped to just under 1.0, 0xFFFF at the centre;
+// arcsine: the same with arcsin(u) in quarter turns, u clamped to 1.0, and the centre
+// entry the saturated 0 / 0 (it only ever scales a zero offset).
+Fixed SineProfileEntry(Fixed u, int32_t weight, int32_t divisor);
+Fixed ArcsineProfileEntry(Fixed u, int32_t weight, int32_t divisor);
 
 // Writes the run's geometry into pluginState, then builds a new ProfileTable from
 // currentAmount into FilterSettings.profileTable; ERR_NO_MEMORY on failure.

@@ -1,4 +1,5 @@
-// Far memory for the cells and request records of the host's services. The host
+// Far memory for the cells and request records of the host's services (and the image
+// preview's pixel map and rectangle, which the drawing service reads through far pointers). The host
 // resolves their far addresses, so they cannot live on the native stack; one small
 // block is allocated on first need and kept for the life of the module.
 #pragma once
@@ -12,8 +13,11 @@ struct ServiceScratch {
     ResampleRequest resample;
     RowResampleRequest rowResample;
     DrawPixelsRequest drawPixels;
+    // The image preview's description of its picture to the drawing service.
+    PixelMapDesc previewPixelMap;
+    LongRect previewSourceRect;
 };
-static_assert(sizeof(ServiceScratch) == 12 + 42 + 38 + 32);
+static_assert(sizeof(ServiceScratch) == 12 + 42 + 38 + 32 + 40 + 16);
 
 // Allocates the block unless it exists; false when memory is short.
 bool EnsureServiceScratch();
