@@ -310,6 +310,8 @@ int16_t TestHost::OnHostDispatch(int16_t code, uint32_t cell) {
     }
     call.cellAfter = value.get();
     serviceCalls.push_back(std::move(call));
+    if (afterService)
+        afterService(serviceCalls.back());
     return 0;
 }
 

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -140,6 +141,10 @@ class TestHost {
     // The cancelAtCheck-th cancel check (counting from 1) answers cancelAnswer; 0: never.
     int cancelAtCheck = 0;
     uint8_t cancelAnswer = 1;
+    // Called with every service call once it has been served, before the plug-in goes
+    // on: to look at what a request reaches while it is still valid, or to act between
+    // two calls (queue input, draw the picture of service 19).
+    std::function<void(const RecordedServiceCall&)> afterService;
 
     // --- What the plug-in asked ----------------------------------------------------------
     std::vector<RecordedServiceCall> serviceCalls;
@@ -173,8 +178,12 @@ class TestHost {
     uint8_t OnCancelCheck();
     void OnProgressReport(int32_t done, int32_t total);
 
-  private:
+    // What the host does before every continue call: hands over the source, mask and
+    // target buffers for the current areas. Public for tests that run the dialog's code
+    // as the first continue call would, without that call.
     void DeliverBuffers();
+
+  private:
     void Snapshot();
     void Resample2D(const ResampleRequest& request);
     void ResampleRows(const RowResampleRequest& request);
