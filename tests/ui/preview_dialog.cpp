@@ -43,7 +43,9 @@ PreviewDialog::PreviewDialog(const TestHostSetup& setup, int16_t areaWidth, int1
     pluginState = PluginState{};
     testHost = std::make_unique<TestHost>(setup);
     TestHost& h = *testHost;
-    h.FillSourcePattern();
+    // The asymmetric pattern, but for the largest selections, where only sizes matter.
+    if (int32_t{h.areaWidth()} * h.areaHeight() <= 1000000)
+        h.FillSourcePattern();
     h.afterService = [this](const RecordedServiceCall& call) {
         if (call.code != HOSTSVC_DRAW_PIXELS)
             return;
@@ -67,6 +69,10 @@ PreviewDialog::PreviewDialog(const TestHostSetup& setup, int16_t areaWidth, int1
                  dialog, IDC_GRID_PREVIEW, TEST_INSTANCE, nullptr);
     CreateWindow("static", "", HIDDEN_MARKER, IMAGE_PLACE_X, IMAGE_PLACE_Y, areaWidth, areaHeight, dialog,
                  IDC_IMAGE_PREVIEW, TEST_INSTANCE, nullptr);
+    // Shown and painted as a plain window first; from now on it paints as the dialog.
+    // It has the focus, as the dialog has, so that key presses come to its queue.
+    SetFocus(dialog);
+    RunQueue();
     // The parameters dialog's order on WM_PAINT.
     SetMessageHook(dialog, WM_PAINT, [](HWND window, UINT, WPARAM, LPARAM) -> LRESULT {
         PaintPreviewFrame(window);
