@@ -13,12 +13,13 @@ constexpr int32_t PROFILE_MAX_SIDE = 11585;
 // The weight divisor of the run's table: the amount is a percentage.
 constexpr int32_t AMOUNT_DIVISOR = 100;
 
-// The two formulas of a profile entry at normalised radius u with the given weight out of
-// `divisor`, as u is clamped to the unit circle and the blend is divided:
-// sine: g(u) / u with g = ((divisor - weight) u + weight sin(u quarter turns)) / divisor,
-// u clamped to just under 1.0, 0xFFFF at the centre;
-// arcsine: the same with arcsin(u) in quarter turns, u clamped to 1.0, and the centre
-// entry the saturated 0 / 0 (it only ever scales a zero offset).
+// The two formulas of an entry at normalised radius u, g(u) / u with
+// g = ((divisor - weight) u + weight f(u)) / divisor in 32-bit integer arithmetic:
+// sine, f = sin(u quarter turns), u clamped to just under 1.0 and 0xFFFF at the centre;
+// arcsine, f = arcsin(u) in quarter turns, u clamped to 1.0 and the centre the
+// saturated 0 / 0 (it only ever scales a zero offset). The run's table pinches with the
+// sine and bulges with the arcsine; the grid preview, showing where points go rather
+// than where they come from, pairs them the other way round.
 Fixed SineProfileEntry(Fixed u, int32_t weight, int32_t divisor);
 Fixed ArcsineProfileEntry(Fixed u, int32_t weight, int32_t divisor);
 

@@ -1,7 +1,8 @@
-// Far memory for the cells and request records of the host's services (and the image
-// preview's pixel map and rectangle, which the drawing service reads through far pointers). The host
-// resolves their far addresses, so they cannot live on the native stack; one small
-// block is allocated on first need and kept for the life of the module.
+// Far memory for the cells and request records of the host's services, and for the
+// image preview's pixel map and rectangle, which the drawing service also reads through
+// far pointers. The host resolves their far addresses, so they cannot live on the
+// native stack; one small block is allocated on first need and kept for the life of the
+// module.
 #pragma once
 #include "host/service_records.h"
 #include "platform/types.h"
