@@ -168,6 +168,10 @@ Status ApplyWorker::Process(size_t index) {
     // The dialog sets the settings once; later inputs keep them, as the editor does.
     run.requestParameters = job.dialog && !dialogShown;
     dialogShown = dialogShown || job.dialog;
+    // Behind the dialog the editor's window shows the picture being filtered.
+    if (run.requestParameters && window)
+        window->ShowImage(image.value(), run.selection.value_or(
+                                             Selection{0, 0, image.value().height(), image.value().width()}));
     if (CancelRequested())
         return Failure(FailureKind::INTERRUPTED, run.inputName + ": cancelled");
     Outcome<Image> filtered = host->Apply(image.value(), run);

@@ -9,6 +9,7 @@
 #pragma once
 #include "host/entry_point.h"
 #include "host/filter_param_block.h"
+#include "host/plugin_codes.h"
 #include "lumograph/host/far_block.h"
 #include "lumograph/host/plugin_module.h"
 #include "lumograph/host/service_provider.h"
@@ -21,9 +22,6 @@
 inline constexpr int32_t FILTER_MAX_SIDE = 11585;
 // Working memory the host is prepared to set aside for a plug-in.
 inline constexpr int32_t HOST_WORKING_MEMORY = 64 << 20;
-
-inline constexpr int16_t AMOUNT_MIN = -100;
-inline constexpr int16_t AMOUNT_MAX = 100;
 
 // In image coordinates; right and bottom exclusive.
 struct Selection {

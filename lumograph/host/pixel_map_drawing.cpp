@@ -1,34 +1,12 @@
 #include "lumograph/host/pixel_map_drawing.h"
 #include "lumograph/host/far_span.h"
+#include "lumograph/host/rgb_pixel.h"
 #include "lumograph/image/color_model.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include <vector>
 
 namespace {
-uint8_t OverWhite(uint8_t value, uint8_t alpha) {
-    return static_cast<uint8_t>((value * alpha + 255 * (255 - alpha) + 127) / 255);
-}
-
-// One pixel of `channels` bytes (planeBytes apart) to RGB.
-void ToRgb(const uint8_t* p, int32_t channels, int32_t planeBytes, int32_t colorModel, uint8_t* rgb) {
-    auto at = [&](int k) { return p[k * planeBytes]; };
-    if (channels == 1 || channels == 2) {
-        uint8_t gray = channels == 2 ? OverWhite(at(0), at(1)) : at(0);
-        rgb[0] = rgb[1] = rgb[2] = gray;
-    } else if (channels == 4 && colorModel == COLOR_CMYK) {
-        int32_t white = 255 - at(3);
-        for (int k = 0; k < 3; ++k)
-            rgb[k] = static_cast<uint8_t>((255 - at(k)) * white / 255);
-    } else if (channels == 4) {
-        for (int k = 0; k < 3; ++k)
-            rgb[k] = OverWhite(at(k), at(3));
-    } else {
-        for (int k = 0; k < 3; ++k)
-            rgb[k] = at(k);
-    }
-}
-
 // The plug-in's preview may have fewer channels than the image (one for gray + alpha).
 int32_t ChannelsDrawn(int32_t pixelBytes, int32_t planeBytes, int32_t colorModel) {
     if (planeBytes <= 0)
@@ -67,8 +45,8 @@ std::string DrawPixelMap(const DrawPixelsRequest& request) {
     std::vector<uint8_t> rgb(static_cast<size_t>(rows) * static_cast<size_t>(columns) * 3);
     for (int32_t r = 0; r < rows; ++r)
         for (int32_t c = 0; c < columns; ++c)
-            ToRgb(first + r * rowBytes + c * pixelBytes, channels, planeBytes, map->colorModel.get(),
-                  &rgb[(static_cast<size_t>(r) * columns + c) * 3]);
+            PixelToRgb(first + r * rowBytes + c * pixelBytes, channels, planeBytes, map->colorModel.get(),
+                       &rgb[(static_cast<size_t>(r) * columns + c) * 3]);
     GdiDrawRgbPixels(request.deviceContext.get(), static_cast<int16_t>(request.destLeft.get()),
                      static_cast<int16_t>(request.destTop.get()), static_cast<int16_t>(columns),
                      static_cast<int16_t>(rows), rgb.data(), columns * 3);
