@@ -3,6 +3,7 @@
 // write exactly their outputs, also through standard input and output and with -j.
 #include "apps/domewarp/exit_status.h"
 #include "lumograph/image/image_file.h"
+#include "tests/apps/command_runner.h"
 #include "tests/lumograph/temp_folder.h"
 #include "tests/lumograph/test_images.h"
 #include <csignal>
@@ -15,58 +16,6 @@
 #include <vector>
 
 namespace {
-struct CommandResult {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Runs the command in `folder` with the given arguments; standard input from `input`.
-CommandResult RunCommand(const TempFolder& folder, std::vector<std::string> args,
-                         const std::string& input = "/dev/null") {
-    std::string outPath = folder.path() + "/../" + "stdout-" + std::to_string(getpid());
-    std::string errPath = folder.path() + "/../" + "stderr-" + std::to_string(getpid());
-    pid_t child = fork();
-    if (child == 0) {
-        if (chdir(folder.path().c_str()) != 0)
-            _exit(127);
-        int in = open(input.c_str(), O_RDONLY);
-        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        std::vector<char*> argv{const_cast<char*>(DOMEWARP_COMMAND)};
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(DOMEWARP_COMMAND, argv.data());
-        _exit(127);
-    }
-    int raw = 0;
-    waitpid(child, &raw, 0);
-    CommandResult result;
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    result.out = ReadText(outPath);
-    result.err = ReadText(errPath);
-    unlink(outPath.c_str());
-    unlink(errPath.c_str());
-    return result;
-}
-
-void Save(const Image& image, const std::string& path) {
-    ASSERT_TRUE(SaveImageFile(image, path, SaveOptions{}).ok());
-}
-
-std::vector<uint8_t> Bytes(const std::string& path) {
-    std::string text = ReadText(path);
-    return std::vector<uint8_t>(text.begin(), text.end());
-}
-
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
