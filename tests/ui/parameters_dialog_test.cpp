@@ -399,3 +399,120 @@ TEST_F(ParametersDialogTest, OtherCommandsAreHandledAndIgnored) {
 }
 
 } // namespace
+
+namespace {
+// The slider class, the grid's bitmap and its memory context live only while the
+// dialog runs, whether it ends with OK or as a cancel.
+TEST_F(ParametersDialogTest, WhatTheDialogNeedsLivesOnlyWhileItRuns) {
+    for (const char* script : {"100 key Return\n", "100 key Escape\n", ""}) {
+        DialogSession session;
+        ASSERT_TRUE(session.ready());
+        int32_t gdiBefore = GdiLiveObjectCount();
+        bool classWhileOpen = false;
+        HDC memoryWhileOpen = 0;
+        HBITMAP bitmapWhileOpen = 0;
+        SpyHook() = [&](SpyCall call) {
+            if (call != SpyCall::FRAME)
+                return;
+            WNDCLASS c;
+            classWhileOpen = GetClassInfo(pluginState.instanceHandle, "Slider", &c) != 0;
+            memoryWhileOpen = pluginState.gridMemoryDC;
+            bitmapWhileOpen = pluginState.gridBitmap;
+        };
+        session.Run(script);
+        SpyHook() = nullptr;
+        EXPECT_TRUE(classWhileOpen) << script;
+        EXPECT_NE(memoryWhileOpen, 0) << script;
+        EXPECT_NE(bitmapWhileOpen, 0) << script;
+        WNDCLASS c;
+        EXPECT_FALSE(GetClassInfo(pluginState.instanceHandle, "Slider", &c)) << script;
+        EXPECT_EQ(pluginState.gridMemoryDC, 0) << script;
+        EXPECT_EQ(pluginState.gridBitmap, 0) << script;
+        EXPECT_EQ(GdiLiveObjectCount(), gdiBefore) << script;
+    }
+}
+} // namespace
+
+namespace {
+// What reached the dialog and its field during a drag, in order: the slider's
+// notifications and the texts written into the field.
+struct DragRecord {
+    HWND dialog = 0, field = 0;
+    std::vector<WORD> notifications;
+    std::vector<std::string> fieldTexts;
+    std::vector<size_t> spyCountAtNotification; // SpyEvents().size() as each arrived
+};
+DragRecord* dragRecord = nullptr;
+
+void RecordDrag(HWND window, UINT message, WPARAM wParam, LPARAM lParam, BOOL) {
+    DragRecord* r = dragRecord;
+    if (r == nullptr)
+        return;
+    if (r->dialog == 0 && window != 0 && GetDlgItem(window, IDC_SLIDER) != 0) {
+        r->dialog = window;
+        r->field = GetDlgItem(window, IDC_AMOUNT);
+    }
+    if (window == r->dialog && message == WM_COMMAND && wParam == (WPARAM)IDC_SLIDER) {
+        r->notifications.push_back(HIWORD(lParam));
+        r->spyCountAtNotification.push_back(SpyEvents().size());
+    }
+    // The texts written since the drag began (the opening writes the field too).
+    if (window == r->field && window != 0 && message == WM_SETTEXT && !r->notifications.empty())
+        r->fieldTexts.push_back(static_cast<const char*>(PlatformParamToPointer(lParam)));
+}
+
+TEST_F(ParametersDialogTest, ADragUpdatesTheFieldAlwaysTheGridOnMovesAndTheImageOnceAtRelease) {
+    const DialogLayout& layout = DefaultLayout();
+    SpyEvents().clear();
+    DialogSession session({20, MODE_NORMAL, {}});
+    ASSERT_TRUE(session.ready());
+    int y = (layout.slider.top + layout.slider.bottom) / 2;
+    int x0 = layout.slider.left + 70, x1 = layout.slider.left + 40, x2 = layout.slider.left + 20;
+    auto at = [&](int x) { return std::to_string(x) + " " + std::to_string(y); };
+    // Moves, a pause of more than a quarter second (the hold notifications), the release.
+    std::string script = "100 press " + at(x0) + "\n200 move " + at(x1) + "\n300 move " + at(x2) +
+                         "\n1000 release " + at(x2) + "\n";
+    DragRecord record;
+    dragRecord = &record;
+    MessageSpy before = PlatformSetMessageSpy(RecordDrag);
+    std::string fieldWhileOpen;
+    int16_t amountWhileOpen = 0;
+    session.whileOpen = [&](HWND) {
+        fieldWhileOpen = session.whenOpen().fieldText;
+        amountWhileOpen = pluginState.currentAmount;
+    };
+    session.Run(script);
+    PlatformSetMessageSpy(before);
+    dragRecord = nullptr;
+
+    ASSERT_FALSE(record.notifications.empty());
+    EXPECT_EQ(record.notifications.back(), SLN_RELEASE);
+    int tracks = 0, holds = 0;
+    for (WORD code : record.notifications) {
+        tracks += code == SLN_TRACK;
+        holds += code == SLN_HOLD_FIRST || code == SLN_HOLD_AGAIN;
+    }
+    EXPECT_EQ(tracks, 3) << "the press and two moves";
+    EXPECT_GT(holds, 0) << "the pause";
+    // Every notification writes the field, the program's own write, never taken as typing.
+    EXPECT_EQ(record.fieldTexts.size(), record.notifications.size());
+    EXPECT_EQ(session.whenOpen().beeps, 0u);
+    EXPECT_EQ(fieldWhileOpen, record.fieldTexts.back());
+    EXPECT_EQ(std::to_string(amountWhileOpen), fieldWhileOpen);
+    // The grid once for every move and at the release; the image only at the release,
+    // after the pump.
+    std::vector<SpyEvent> after = EventsAfterOpening(SpyEvents());
+    int grids = 0, images = 0;
+    for (const SpyEvent& e : after) {
+        grids += e.call == SpyCall::GRID;
+        images += e.call == SpyCall::IMAGE;
+    }
+    EXPECT_EQ(grids, tracks + 1) << Describe(after);
+    EXPECT_EQ(images, 1) << Describe(after);
+    ASSERT_GE(after.size(), 3u);
+    std::vector<SpyEvent> tail(after.end() - 3, after.end());
+    EXPECT_EQ(tail, (std::vector<SpyEvent>{Grid(amountWhileOpen, 0), Pump(amountWhileOpen, 0),
+                                           Image(amountWhileOpen, 0)}))
+        << Describe(after);
+}
+} // namespace

@@ -7,6 +7,11 @@ std::vector<SpyEvent>& SpyEvents() {
     return events;
 }
 
+std::function<void(SpyCall)>& SpyHook() {
+    static std::function<void(SpyCall)> hook;
+    return hook;
+}
+
 std::string Describe(const std::vector<SpyEvent>& events) {
     static const char* const NAMES[] = {"frame", "pump", "grid", "image", "slider range", "slider value"};
     std::string text;
@@ -17,8 +22,14 @@ std::string Describe(const std::vector<SpyEvent>& events) {
 }
 
 namespace {
+void Record(SpyCall call, int16_t amount, int16_t mode) {
+    SpyEvents().push_back({call, amount, mode});
+    if (SpyHook())
+        SpyHook()(call);
+}
+
 void Record(SpyCall call) {
-    SpyEvents().push_back({call, pluginState.currentAmount, pluginState.currentMode});
+    Record(call, pluginState.currentAmount, pluginState.currentMode);
 }
 } // namespace
 
@@ -48,11 +59,11 @@ void __wrap__Z19PumpPendingMessagess(BOOL mayYield) {
     __real__Z19PumpPendingMessagess(mayYield);
 }
 void __wrap__Z14SliderSetRangetss(HWND slider, int16_t minimum, int16_t maximum) {
-    SpyEvents().push_back({SpyCall::SLIDER_RANGE, minimum, maximum});
+    Record(SpyCall::SLIDER_RANGE, minimum, maximum);
     __real__Z14SliderSetRangetss(slider, minimum, maximum);
 }
 void __wrap__Z14SliderSetValuetss(HWND slider, int16_t value, BOOL redraw) {
-    SpyEvents().push_back({SpyCall::SLIDER_VALUE, value, static_cast<int16_t>(redraw ? 1 : 0)});
+    Record(SpyCall::SLIDER_VALUE, value, static_cast<int16_t>(redraw ? 1 : 0));
     __real__Z14SliderSetValuetss(slider, value, redraw);
 }
 }

@@ -4,6 +4,7 @@
 // then goes on to the real function.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct SpyEvent {
 };
 
 std::vector<SpyEvent>& SpyEvents();
+// Called with each call as it is recorded, before the real function runs (null: none).
+std::function<void(SpyCall)>& SpyHook();
 std::string Describe(const std::vector<SpyEvent>& events);
 
 // Shorthands for expected rows.
