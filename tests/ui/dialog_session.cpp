@@ -32,9 +32,13 @@ RECT ClientRectOfItem(HWND dialog, int16_t id) {
 
 } // namespace
 
-DialogSession::DialogSession(const DialogSessionSetup& setup) {
+DialogSession::DialogSession(const DialogSessionSetup& setup) : inWindow(setup.inWindow) {
     PlatformResetUser();
     PlatformResetDisplay();
+    if (inWindow) {
+        char error[256] = "";
+        EXPECT_TRUE(DisplayUseWindow(1, error, sizeof error)) << error;
+    }
     module = LoadLibrary(DOMEWARP_PLUGIN_FILE);
     EXPECT_GE(module, HINSTANCE_ERROR) << DOMEWARP_PLUGIN_FILE;
     if (module < HINSTANCE_ERROR)
@@ -120,7 +124,9 @@ int16_t DialogSession::Run(const std::string& script) {
     if (!isReady)
         return -1;
     char error[256] = "";
-    EXPECT_TRUE(DisplayUseScriptText(script.c_str(), "session", error, sizeof error)) << error;
+    if (!inWindow) {
+        EXPECT_TRUE(DisplayUseScriptText(script.c_str(), "session", error, sizeof error)) << error;
+    }
     DisplaySetExhaustedHandler(OnExhausted);
     state = OpenDialogState{};
     activeSession = this;

@@ -36,6 +36,7 @@ struct DialogSessionSetup {
     int16_t amount = 100;
     int16_t mode = 0;
     TestHostSetup host;
+    bool inWindow = false; // the screen in an SDL2 window (no script: Run plays nothing)
 };
 
 class DialogSession {
@@ -49,8 +50,8 @@ class DialogSession {
     TestHost& host() { return *testHost; }
     HWND hostWindow() const { return window; }
 
-    // Plays the script (display script lines) and makes the continue call that runs the
-    // dialog; answers its result.
+    // Plays the script (display script lines; none in a window) and makes the continue
+    // call that runs the dialog; answers its result.
     int16_t Run(const std::string& script);
     // Called with the dialog while it waits for input that will not come.
     std::function<void(HWND dialog)> whileOpen;
@@ -64,6 +65,7 @@ class DialogSession {
     static void OnExhausted();
 
     bool isReady = false;
+    bool inWindow = false;
     HINSTANCE module = 0;
     HWND window = 0;
     bool standInSlider = false;
