@@ -6,7 +6,6 @@
 #include "platform/module.h"
 #include "platform/user.h"
 #include "resources/resource_ids.h"
-#include "slider/slider.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,17 +44,6 @@ DialogSession::DialogSession(const DialogSessionSetup& setup) : inWindow(setup.i
         return;
     pluginState = PluginState{};
     pluginState.instanceHandle = module;
-    // Until the module's own slider class can be registered, a plain window stands in
-    // for it so that the dialog can be made.
-    if (RegisterSliderClass(module) != 0) {
-        UnregisterSliderClass(module);
-    } else {
-        WNDCLASS c{};
-        c.lpfnWndProc = DefWindowProc;
-        c.hInstance = module;
-        c.lpszClassName = "Slider";
-        standInSlider = RegisterClass(&c) != 0;
-    }
     WNDCLASS c{};
     c.lpfnWndProc = DefWindowProc;
     c.hInstance = SESSION_HOST_INSTANCE;
@@ -88,8 +76,6 @@ DialogSession::~DialogSession() {
     if (IsWindow(window))
         DestroyWindow(window);
     UnregisterClass(SESSION_HOST_CLASS, SESSION_HOST_INSTANCE);
-    if (standInSlider)
-        UnregisterClass("Slider", module);
     if (module >= HINSTANCE_ERROR)
         FreeLibrary(module);
     DisplaySetExhaustedHandler(nullptr);

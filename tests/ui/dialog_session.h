@@ -68,7 +68,6 @@ class DialogSession {
     bool inWindow = false;
     HINSTANCE module = 0;
     HWND window = 0;
-    bool standInSlider = false;
     std::unique_ptr<TestHost> testHost;
     OpenDialogState state;
 };
