@@ -2,8 +2,8 @@
 // over the editor's window showing the input, OK filtering every input with the
 // confirmed settings (byte for byte as the same settings given as options), Cancel
 // writing nothing, and screenshots taken by the script compared with stored pictures.
-// To draw the pictures in reference/ afresh, run with DOMEWARP_UPDATE_REFERENCES=1 and
-// look at every one before committing it.
+// To draw the pictures in reference/ (and docs/dialog.png, the README's) afresh, run
+// with DOMEWARP_UPDATE_REFERENCES=1 and look at every one before committing it.
 #include "apps/domewarp/exit_status.h"
 #include "lumograph/image/test_card.h"
 #include "tests/apps/command_runner.h"
@@ -111,8 +111,8 @@ TEST_F(DialogCommand, ADragToTheLeftEndGivesTheSmallestAmount) {
 }
 
 // The screen as the script's screenshot took it, against the stored picture.
-void ExpectLikeReference(const std::string& shot, const std::string& name) {
-    std::string reference = std::string(DOMEWARP_APPS_REFERENCES) + "/" + name;
+void ExpectLikeStored(const std::string& shot, const std::string& reference) {
+    std::string name = std::filesystem::path(reference).filename().string();
     const char* update = std::getenv("DOMEWARP_UPDATE_REFERENCES");
     if (update != nullptr && std::string(update) == "1") {
         std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing);
@@ -155,7 +155,10 @@ TEST_F(DialogCommand, TheScreenAtEachStepLooksAsStored) {
                                   {"card.png", "-o", "out.png", "--select", "60,40,360,280"});
     ASSERT_EQ(run.status, EXIT_OK) << run.err;
     for (const char* step : {"opening", "typed", "mode", "dragged"})
-        ExpectLikeReference(folder.Path(std::string(step) + ".png"), std::string("dialog-") + step + ".png");
+        ExpectLikeStored(folder.Path(std::string(step) + ".png"),
+                         std::string(DOMEWARP_APPS_REFERENCES) + "/dialog-" + step + ".png");
+    // The README's picture is the screen after the mode change, as its session takes it.
+    ExpectLikeStored(folder.Path("mode.png"), std::string(DOMEWARP_SOURCE_DIR) + "/docs/dialog.png");
 }
 
 } // namespace
