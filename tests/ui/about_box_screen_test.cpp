@@ -108,20 +108,6 @@ constexpr UINT WM_CAPTURE_AND_CLOSE = WM_USER + 77;
 std::vector<uint32_t> capturedScreen;
 std::vector<uint32_t> capturedWindow;
 
-std::vector<uint32_t> WindowPixels() {
-    std::vector<uint32_t> pixels;
-    SDL_Window* window = WindowOfDisplay();
-    SDL_Surface* surface = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
-    if (surface == nullptr)
-        return pixels;
-    SDL_LockSurface(surface);
-    for (int y = 0; y < surface->h; ++y)
-        for (int x = 0; x < surface->w; ++x)
-            pixels.push_back(SurfacePixel(surface, x, y));
-    SDL_UnlockSurface(surface);
-    return pixels;
-}
-
 LRESULT CaptureAndClose(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_CAPTURE_AND_CLOSE)
         return DefWindowProc(window, message, wParam, lParam);
@@ -132,7 +118,7 @@ LRESULT CaptureAndClose(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     DisplayFramebuffer fb = DisplayGetFramebuffer();
     capturedScreen.assign(fb.pixels, fb.pixels + (size_t)fb.stride * fb.height);
     if (DisplayIsWindow())
-        capturedWindow = WindowPixels();
+        capturedWindow = WindowSurfacePixels(WindowOfDisplay());
     SendMessage(TopWindow(), WM_COMMAND, IDOK, 0);
     return 0;
 }

@@ -25,20 +25,6 @@ struct Captured {
 };
 Captured captured;
 
-std::vector<uint32_t> WindowPixels() {
-    std::vector<uint32_t> pixels;
-    SDL_Window* window = WindowOfDisplay();
-    SDL_Surface* surface = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
-    if (surface == nullptr)
-        return pixels;
-    SDL_LockSurface(surface);
-    for (int y = 0; y < surface->h; ++y)
-        for (int x = 0; x < surface->w; ++x)
-            pixels.push_back(SurfacePixel(surface, x, y));
-    SDL_UnlockSurface(surface);
-    return pixels;
-}
-
 void PaintEverything() {
     MSG m;
     while (PeekMessage(&m, 0, WM_PAINT, WM_PAINT, PM_REMOVE))
@@ -65,7 +51,7 @@ LRESULT PlaySession(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     DisplayFramebuffer fb = DisplayGetFramebuffer();
     captured.screen.assign(fb.pixels, fb.pixels + (size_t)fb.stride * fb.height);
     if (DisplayIsWindow())
-        captured.window = WindowPixels();
+        captured.window = WindowSurfacePixels(WindowOfDisplay());
     SendMessage(dialog, WM_COMMAND, IDOK, MAKELONG(GetDlgItem(dialog, IDOK), BN_CLICKED));
     return 0;
 }
