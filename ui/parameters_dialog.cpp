@@ -6,7 +6,6 @@
 #include "host/plugin_codes.h"
 #include "host/plugin_state.h"
 #include "platform/gdi.h"
-#include "platform/kernel.h"
 #include "platform/user.h"
 #include "resources/resource_ids.h"
 #include "slider/slider.h"
