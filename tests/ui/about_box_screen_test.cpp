@@ -7,6 +7,7 @@
 #include "platform/display/window_display.h"
 #include "platform/user.h"
 #include "tests/platform_display/png_reader.h"
+#include "tests/support/posted_helper.h"
 #include "tests/support/window_surface.h"
 #include "tests/support/xvfb_child.h"
 #include "tests/ui/about_box_screen.h"
@@ -126,17 +127,7 @@ LRESULT CaptureAndClose(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 void ShowAboutAndCapture(AboutHost& about) {
     capturedScreen.clear();
     capturedWindow.clear();
-    // A helper window of the test's own receives the posted request.
-    WNDCLASS c{};
-    c.lpfnWndProc = CaptureAndClose;
-    c.hInstance = ABOUT_HOST_INSTANCE;
-    c.lpszClassName = "CaptureHost";
-    RegisterClass(&c);
-    HWND helper = CreateWindow("CaptureHost", "", WS_POPUP, 0, 0, 1, 1, 0, 0, ABOUT_HOST_INSTANCE, nullptr);
-    PostMessage(helper, WM_CAPTURE_AND_CLOSE, 0, 0);
-    about.RunAbout();
-    DestroyWindow(helper);
-    UnregisterClass("CaptureHost", ABOUT_HOST_INSTANCE);
+    RunWithPostedMessage(CaptureAndClose, WM_CAPTURE_AND_CLOSE, [&] { about.RunAbout(); });
 }
 
 TEST_F(AboutScreenTest, HeadlessCaptureShowsTheBox) {

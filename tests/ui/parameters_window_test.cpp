@@ -8,6 +8,7 @@
 #include "platform/display/window_display.h"
 #include "platform/user.h"
 #include "resources/resource_ids.h"
+#include "tests/support/posted_helper.h"
 #include "tests/support/window_surface.h"
 #include "tests/support/xvfb_child.h"
 #include "tests/ui/dialog_session.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr HINSTANCE HELPER_INSTANCE = 0x0783;
 constexpr UINT WM_PLAY_SESSION = WM_USER + 81;
 
 struct Captured {
@@ -59,16 +59,8 @@ LRESULT PlaySession(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 // Runs the session with the dialog; answers the continue call's result.
 int16_t PlayPostedSession(DialogSession& session) {
     captured = Captured{};
-    WNDCLASS c{};
-    c.lpfnWndProc = PlaySession;
-    c.hInstance = HELPER_INSTANCE;
-    c.lpszClassName = "SessionPlayer";
-    RegisterClass(&c);
-    HWND helper = CreateWindow("SessionPlayer", "", WS_POPUP, 0, 0, 1, 1, 0, 0, HELPER_INSTANCE, nullptr);
-    PostMessage(helper, WM_PLAY_SESSION, 0, 0);
-    int16_t result = session.Run("");
-    DestroyWindow(helper);
-    UnregisterClass("SessionPlayer", HELPER_INSTANCE);
+    int16_t result = -1;
+    RunWithPostedMessage(PlaySession, WM_PLAY_SESSION, [&] { result = session.Run(""); });
     return result;
 }
 
