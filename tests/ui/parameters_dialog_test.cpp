@@ -110,7 +110,11 @@ TEST_P(FieldTyping, FollowsOnlyValidNewValues) {
     DialogSession session;
     ASSERT_TRUE(session.ready());
     int16_t amountWhileOpen = 0;
-    session.whileOpen = [&](HWND) { amountWhileOpen = pluginState.currentAmount; };
+    LRESULT sliderWhileOpen = 0;
+    session.whileOpen = [&](HWND dialog) {
+        amountWhileOpen = pluginState.currentAmount;
+        sliderWhileOpen = SendMessage(GetDlgItem(dialog, IDC_SLIDER), SLM_GETVALUE, 0, 0);
+    };
     session.Run(Script(c.actions));
     const OpenDialogState& open = session.whenOpen();
     ASSERT_TRUE(open.open);
@@ -123,6 +127,8 @@ TEST_P(FieldTyping, FollowsOnlyValidNewValues) {
     else
         EXPECT_EQ(LOWORD(open.selection), HIWORD(open.selection)) << "no selection, only the caret";
     EXPECT_EQ(amountWhileOpen, c.currentAmount);
+    // The slider keeps the value of the pixel its thumb is on: within one of the amount.
+    EXPECT_NEAR((int16_t)sliderWhileOpen, c.currentAmount, 1) << "the slider shows the live amount";
     EXPECT_EQ(EventsAfterOpening(SpyEvents()), c.redraws) << Describe(SpyEvents());
     EXPECT_EQ(session.storedAmount(), 100) << "nothing is stored before OK";
 }
