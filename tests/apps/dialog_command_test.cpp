@@ -67,6 +67,13 @@ TEST_F(DialogCommand, ClicksDoTheSame) {
     EXPECT_EQ(Bytes(folder.Path("out.png")), FilteredWith("card.png", "-35", "vertical"));
 }
 
+TEST_F(DialogCommand, AmountAndModeGivenAsOptionsAreWhereTheDialogStarts) {
+    CommandResult run = RunScript("100 key Return\n", {"card.png", "-o", "out.png", "--amount", "-20",
+                                                       "--mode", "horizontal", "--screenshot", "closed.png"});
+    ASSERT_EQ(run.status, EXIT_OK) << run.err;
+    EXPECT_EQ(Bytes(folder.Path("out.png")), FilteredWith("card.png", "-20", "horizontal"));
+}
+
 TEST_F(DialogCommand, TooLargeNeedsASecondOkAndStoresTheBound) {
     // One OK only: the clamped 100 waits selected, and the script runs out.
     CommandResult once = RunScript("100 type 150\n200 key Return\n", {"card.png", "-o", "out.png"});
