@@ -68,8 +68,8 @@ TEST_F(DialogCommand, ClicksDoTheSame) {
 }
 
 TEST_F(DialogCommand, AmountAndModeGivenAsOptionsAreWhereTheDialogStarts) {
-    CommandResult run = RunScript("100 key Return\n", {"card.png", "-o", "out.png", "--amount", "-20",
-                                                       "--mode", "horizontal", "--screenshot", "closed.png"});
+    CommandResult run = RunScript("100 key Return\n",
+                                  {"card.png", "-o", "out.png", "--amount", "-20", "--mode", "horizontal"});
     ASSERT_EQ(run.status, EXIT_OK) << run.err;
     EXPECT_EQ(Bytes(folder.Path("out.png")), FilteredWith("card.png", "-20", "horizontal"));
 }
