@@ -8,6 +8,7 @@
 #include "lumograph/image/test_card.h"
 #include "tests/apps/command_runner.h"
 #include "tests/lumograph/test_images.h"
+#include "tests/support/reference_picture.h"
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -117,32 +118,13 @@ TEST_F(DialogCommand, ADragToTheLeftEndGivesTheSmallestAmount) {
     EXPECT_EQ(Bytes(folder.Path("out.png")), FilteredWith("card.png", "-100", "normal"));
 }
 
-// The screen as the script's screenshot took it, against the stored picture.
-void ExpectLikeStored(const std::string& shot, const std::string& reference) {
-    std::string name = std::filesystem::path(reference).filename().string();
-    const char* update = std::getenv("DOMEWARP_UPDATE_REFERENCES");
-    if (update != nullptr && std::string(update) == "1") {
-        std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing);
-        return;
-    }
-    Outcome<Image> got = LoadImageFile(shot, DecodeContext{});
-    Outcome<Image> want = LoadImageFile(reference, DecodeContext{});
-    ASSERT_TRUE(got.ok()) << shot;
-    ASSERT_TRUE(want.ok()) << "cannot read " << reference;
-    ASSERT_EQ(got.value().width(), want.value().width());
-    ASSERT_EQ(got.value().height(), want.value().height());
-    ASSERT_EQ(got.value().channels(), want.value().channels());
-    size_t differ = 0, first = 0, channels = static_cast<size_t>(got.value().channels());
-    for (size_t i = 0; i < got.value().byteCount(); ++i)
-        if (got.value().pixels()[i] != want.value().pixels()[i] && differ++ == 0)
-            first = i / channels;
-    if (differ != 0) {
-        std::string kept = std::string(::testing::TempDir()) + "actual-" + name;
-        std::filesystem::copy_file(shot, kept, std::filesystem::copy_options::overwrite_existing);
-        size_t width = static_cast<size_t>(got.value().width());
-        ADD_FAILURE() << name << ": " << differ << " channel values differ, the first at (" << first % width
-                      << ", " << first / width << "); this run's screen is " << kept;
-    }
+// The screen as the script's screenshot took it, against the stored picture `folder`/`name`.png.
+::testing::AssertionResult LooksAsStored(const std::string& shot, const std::string& folder,
+                                         const std::string& name) {
+    ScreenPart screen;
+    if (!LoadScreenPart(shot, &screen))
+        return ::testing::AssertionFailure() << "no screenshot " << shot;
+    return MatchesReference(screen, folder, name);
 }
 
 TEST_F(DialogCommand, TheScreenAtEachStepLooksAsStored) {
@@ -162,10 +144,10 @@ TEST_F(DialogCommand, TheScreenAtEachStepLooksAsStored) {
                                   {"card.png", "-o", "out.png", "--select", "60,40,360,280"});
     ASSERT_EQ(run.status, EXIT_OK) << run.err;
     for (const char* step : {"opening", "typed", "mode", "dragged"})
-        ExpectLikeStored(folder.Path(std::string(step) + ".png"),
-                         std::string(DOMEWARP_APPS_REFERENCES) + "/dialog-" + step + ".png");
+        EXPECT_TRUE(LooksAsStored(folder.Path(std::string(step) + ".png"), DOMEWARP_APPS_REFERENCES,
+                                  std::string("dialog-") + step));
     // The README's picture is the screen after the mode change, as its session takes it.
-    ExpectLikeStored(folder.Path("mode.png"), std::string(DOMEWARP_SOURCE_DIR) + "/docs/dialog.png");
+    EXPECT_TRUE(LooksAsStored(folder.Path("mode.png"), DOMEWARP_SOURCE_DIR "/docs", "dialog"));
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "platform/user.h"
 #include "tests/platform_user/message_log.h"
 #include "tests/ui/preview_dialog.h"
-#include "tests/ui/reference_picture.h"
+#include "tests/support/reference_picture.h"
 #include "ui/image_preview.h"
 #include <string>
 

@@ -13,6 +13,9 @@ struct ScreenPart {
     std::vector<uint32_t> pixels;
 };
 
+// A whole PNG (a screenshot) as a screen part; false when it cannot be read.
+bool LoadScreenPart(const std::string& path, ScreenPart* part);
+
 // The width x height pixels at (x, y) of a screen of `stride`-pixel rows.
 ScreenPart CutScreen(const uint32_t* screen, int stride, int x, int y, int width, int height);
 

@@ -1,5 +1,5 @@
 // Reference pictures (see reference_picture.h).
-#include "tests/ui/reference_picture.h"
+#include "tests/support/reference_picture.h"
 #include "tests/platform_display/png_reader.h"
 #include <algorithm>
 #include <cstdlib>
@@ -31,6 +31,14 @@ int LargestChannelDifference(uint32_t a, uint32_t b) {
 }
 
 } // namespace
+
+bool LoadScreenPart(const std::string& path, ScreenPart* part) {
+    ReadImage picture = ReadPng(path);
+    if (!picture.ok)
+        return false;
+    *part = ScreenPart{static_cast<int>(picture.width), static_cast<int>(picture.height), picture.pixels};
+    return true;
+}
 
 ScreenPart CutScreen(const uint32_t* screen, int stride, int x, int y, int width, int height) {
     ScreenPart part{width, height, {}};
