@@ -62,6 +62,9 @@ ProtectionFaultHandler SetProtectionFaultHandler(ProtectionFaultHandler handler)
 void PlatformFailNthAllocation(int n);
 void PlatformSetMemoryCeiling(DWORD bytes);
 DWORD PlatformLiveBlockCount(void);
+// The bytes the global heap can hold in all: 64 KB for every data selector, or the
+// ceiling when one is set and lower.
+DWORD PlatformFarHeapBytes(void);
 
 // Processor class, from DOMEWARP_PLATFORM_CPU (286, 386, 486; default 486), read once.
 // Always WF_PMODE; WF_ENHANCED for a 386 or 486, WF_STANDARD for a 286 (enhanced mode

@@ -22,14 +22,22 @@ int RunInOneProcess(const ApplyJob& job) {
     for (size_t i = 0; i < job.inputs.size(); ++i) {
         Status done = worker.value()->Process(i);
         statuses.push_back(done.ok() ? EXIT_OK : ReportFailure(done.failure()));
-        if (statuses.back() == EXIT_INTERRUPTED)
+        if (statuses.back() == EXIT_INTERRUPTED || CancelRequested())
             break;
     }
     return FirstFailure(statuses);
 }
+
+// A signal that stopped the work ends the command with its own status, whatever else
+// failed before it.
+int Finish(int status) {
+    return CancelSignal() != 0 && status != EXIT_OK ? CancelledStatus() : status;
+}
 } // namespace
 
 int RunApply(const ApplyRequest& request) {
+    // First of all: a signal from here on removes what is half-written before the end.
+    CancelOnInterrupt cancelOnInterrupt;
     Outcome<ApplyJob> job = PrepareApplyJob(request);
     if (!job.ok())
         return ReportFailure(job.failure());
@@ -38,7 +46,6 @@ int RunApply(const ApplyRequest& request) {
         if (!display.ok())
             return ReportFailure(display.failure());
     }
-    CancelOnInterrupt cancelOnInterrupt;
     if (request.jobs <= 1 || job.value().inputs.size() <= 1) {
         int status = RunInOneProcess(job.value());
         if (request.dialog) {
@@ -46,7 +53,7 @@ int RunApply(const ApplyRequest& request) {
             if (!shot.ok())
                 return ReportFailure(shot.failure());
         }
-        return status;
+        return Finish(status);
     }
     int workers = std::min<int>(request.jobs, static_cast<int>(job.value().inputs.size()));
     std::unique_ptr<ApplyWorker> worker;
@@ -59,9 +66,9 @@ int RunApply(const ApplyRequest& request) {
     };
     auto work = [&](size_t index) {
         if (CancelRequested())
-            return static_cast<int>(EXIT_INTERRUPTED);
+            return CancelledStatus();
         Status done = worker->Process(index);
         return done.ok() ? static_cast<int>(EXIT_OK) : ReportFailure(done.failure());
     };
-    return FirstFailure(RunInWorkers(job.value().inputs.size(), workers, setUp, work));
+    return Finish(FirstFailure(RunInWorkers(job.value().inputs.size(), workers, setUp, work)));
 }

@@ -3,7 +3,8 @@
 #include "apps/domewarp/plugin_location.h"
 #include "apps/domewarp/report.h"
 #include "lumograph/host/cancel_signal.h"
-#include "lumograph/host/far_pixel_storage.h"
+#include "lumograph/host/run_limits.h"
+#include "lumograph/image/atomic_output.h"
 #include <set>
 #include <sys/stat.h>
 
@@ -50,6 +51,11 @@ Status NameOutputs(const ApplyRequest& request, ApplyJob& job) {
             if (SameFile(input, output) || (!request.mask.empty() && SameFile(request.mask, output)))
                 return Failure(FailureKind::WOULD_OVERWRITE,
                                output + ": is an input; give --force to overwrite it");
+    }
+    for (const std::string& output : job.outputs) {
+        Status mayReplace = CheckMayReplace(output, request.force);
+        if (!mayReplace.ok())
+            return mayReplace;
     }
     for (const std::string& output : job.outputs)
         if (output != "-" && job.save.format == ImageFormat::UNKNOWN &&
@@ -104,6 +110,7 @@ Outcome<ApplyJob> PrepareApplyJob(const ApplyRequest& request) {
         job.save.pngLevel = level.value();
     }
     job.save.abandon = CancelRequested;
+    job.save.replaceReadOnly = request.force;
     job.run.ignoreMask = request.ignoreMask;
     job.maskPath = request.mask;
     job.pluginPath = request.pluginPath.empty() ? DefaultPluginPath() : request.pluginPath;
@@ -130,7 +137,6 @@ Outcome<std::unique_ptr<ApplyWorker>> ApplyWorker::Start(const ApplyJob& job) {
     if (!job.maskPath.empty()) {
         std::vector<std::string> notes;
         DecodeContext context;
-        context.factory = AllocateFarPixels;
         context.notes = &notes;
         Outcome<Image> mask = LoadImageFile(job.maskPath, context);
         ReportNotes(notes);
@@ -141,13 +147,30 @@ Outcome<std::unique_ptr<ApplyWorker>> ApplyWorker::Start(const ApplyJob& job) {
     return worker;
 }
 
+Status ApplyWorker::AcceptInputSize(int32_t width, int32_t height, int channels) const {
+    if (!job.run.selection && (width > FILTER_MAX_SIDE || height > FILTER_MAX_SIDE))
+        return Failure(FailureKind::BAD_SELECTION,
+                       "the " + std::to_string(width) + "x" + std::to_string(height) +
+                           " image is larger than " + std::to_string(FILTER_MAX_SIDE) +
+                           " pixels on a side, the most the filter takes at once; give --select X,Y,W,H "
+                           "for an area within it");
+    Selection selection = job.run.selection.value_or(Selection{0, 0, height, width});
+    Status inside = CheckSelection(selection, width, height);
+    if (!inside.ok())
+        return inside;
+    return CheckFarMemoryFits(selection, channels, true, mask && !job.run.ignoreMask);
+}
+
 Status ApplyWorker::Process(size_t index) {
     const std::string& input = job.inputs[index];
     const std::string& output = job.outputs[index];
     std::vector<std::string> notes;
     DecodeContext context;
-    context.factory = AllocateFarPixels;
     context.notes = &notes;
+    context.abandon = CancelRequested;
+    context.acceptSize = [this](int32_t width, int32_t height, int channels) {
+        return AcceptInputSize(width, height, channels);
+    };
     ImageFormat inputFormat = ImageFormat::UNKNOWN;
     Outcome<Image> image = LoadImageFile(input, context, &inputFormat);
     ReportNotes(notes);

@@ -29,6 +29,8 @@ class ApplyWorker {
 
   private:
     explicit ApplyWorker(const ApplyJob& applyJob) : job(applyJob) {}
+    // The limits that show from an input's header: the selection and the far memory.
+    Status AcceptInputSize(int32_t width, int32_t height, int channels) const;
     const ApplyJob& job;
     std::unique_ptr<FilterHost> host;
     std::unique_ptr<HostMainWindow> window;

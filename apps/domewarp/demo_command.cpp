@@ -13,6 +13,7 @@
 #include <cstdio>
 
 int RunDemo(const std::string& output, const std::string& before, const std::string& pluginPath) {
+    CancelOnInterrupt cancelOnInterrupt;
     SaveOptions save;
     save.format = ImageFormat::PNG;
     save.pngLevel = 9; // a small file: the picture goes into documentation
@@ -24,7 +25,6 @@ int RunDemo(const std::string& output, const std::string& before, const std::str
         FilterHost::Open(pluginPath.empty() ? DefaultPluginPath() : pluginPath);
     if (!host.ok())
         return ReportFailure(host.failure());
-    CancelOnInterrupt cancelOnInterrupt;
     FilterRunOptions run;
     run.inputName = "test card";
     Outcome<Image> filtered = host.value()->Apply(card.value(), run);

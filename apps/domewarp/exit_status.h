@@ -21,7 +21,10 @@
 //   15  the input script ran out while a dialog still waited for input (the
 //       screenshot, when asked for, shows it; nothing else was written)
 //   130 cancelled with Ctrl-C or the dialog's Cancel; nothing was written
+//   128 + N  stopped by signal N (SIGTERM 143, SIGHUP 129, SIGQUIT 131); nothing was
+//       written and no temporary file is left
 #pragma once
+#include "lumograph/host/cancel_signal.h"
 #include "lumograph/image/failure.h"
 
 enum : int {
@@ -43,6 +46,11 @@ enum : int {
     EXIT_LEFT_OPEN = 15,
     EXIT_INTERRUPTED = 130,
 };
+
+// A cancel ends as the signal that asked for it would have ended the command.
+inline int CancelledStatus() {
+    return CancelSignal() != 0 ? 128 + CancelSignal() : EXIT_INTERRUPTED;
+}
 
 inline int ExitStatusOf(FailureKind kind) {
     switch (kind) {
@@ -73,7 +81,7 @@ inline int ExitStatusOf(FailureKind kind) {
     case FailureKind::WOULD_OVERWRITE:
         return EXIT_WOULD_OVERWRITE;
     case FailureKind::INTERRUPTED:
-        return EXIT_INTERRUPTED;
+        return CancelledStatus();
     }
     return EXIT_INTERNAL;
 }

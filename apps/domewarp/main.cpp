@@ -2,6 +2,8 @@
 #include "apps/domewarp/apply_command.h"
 #include "apps/domewarp/demo_command.h"
 #include "apps/domewarp/exit_status.h"
+#include "apps/domewarp/option_values.h"
+#include "apps/domewarp/report.h"
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
@@ -34,7 +36,8 @@ void AddApply(CLI::App& app, ApplyRequest& request) {
     apply->add_option("--png-level", request.pngLevel, "PNG compression level 0..9 (default 2)");
     apply->add_option("--plugin", request.pluginPath,
                       "Plug-in module (default: ../plugins/domewarp.so beside the command)");
-    apply->add_flag("--force", request.force, "Allow an output to replace one of the inputs");
+    apply->add_flag("--force", request.force,
+                    "Allow an output to replace one of the inputs or a read-only file");
     apply->add_option("-j,--jobs", request.jobs, "Worker processes for many inputs (default 1)")
         ->check(CLI::Range(1, 1024));
     apply->add_flag("--dialog", request.dialog, "Show the plug-in's parameters dialog before filtering");
@@ -66,6 +69,11 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& error) {
         int status = app.exit(error);
         return status == 0 ? EXIT_OK : EXIT_USAGE;
+    }
+    for (const CLI::App* command : app.get_subcommands()) {
+        Status values = RefuseEmptyValues(*command);
+        if (!values.ok())
+            return ReportFailure(values.failure());
     }
     if (app.got_subcommand("apply"))
         return RunApply(apply);

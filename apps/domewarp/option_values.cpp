@@ -79,3 +79,14 @@ Outcome<ImageFormat> ParseFormat(const std::string& text) {
         return Failure(FailureKind::BAD_VALUE, "--format " + text + ": not png, jpeg, pgm, ppm, pam or pnm");
     return format;
 }
+
+Status RefuseEmptyValues(const CLI::App& command) {
+    for (const CLI::Option* option : command.get_options()) {
+        if (!option->nonpositional() || option->count() == 0 || option->get_items_expected_min() == 0)
+            continue;
+        for (const std::string& value : option->results())
+            if (value.empty())
+                return Failure(FailureKind::BAD_VALUE, option->get_name() + ": empty value");
+    }
+    return Status::Ok();
+}

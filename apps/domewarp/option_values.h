@@ -3,6 +3,7 @@
 #include "lumograph/host/filter_host.h"
 #include "lumograph/image/image_format.h"
 #include "lumograph/image/outcome.h"
+#include <CLI/CLI.hpp>
 #include <string>
 
 Outcome<int16_t> ParseAmount(const std::string& text);
@@ -12,3 +13,6 @@ Outcome<int16_t> ParseInterpolation(const std::string& text); // nearest, biline
 Outcome<Selection> ParseSelection(const std::string& text);
 Outcome<ImageFormat> ParseFormat(const std::string& text);
 Outcome<int> ParseRange(const std::string& option, const std::string& text, int low, int high);
+// An option given an empty value (as from an unset variable in a script) is refused,
+// never taken for one not given: that would quietly run with the defaults.
+Status RefuseEmptyValues(const CLI::App& command);

@@ -1,7 +1,11 @@
 #include "apps/domewarp/worker_pool.h"
 #include "apps/domewarp/exit_status.h"
+#include "lumograph/host/cancel_signal.h"
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +17,31 @@ struct SharedWork {
     int statuses[1]; // `count` of them
 };
 static_assert(std::atomic<size_t>::is_always_lock_free, "the counter must work across processes");
+
+[[noreturn]] void RunWorker(SharedWork* shared, size_t count, pid_t parent, const std::function<int()>& setUp,
+                            const std::function<int(size_t)>& work) {
+    // The parent's workers are its own to signal; this one only has to follow it.
+    ForgetCancelWorkers();
+    ReleaseCancelSignals();
+    if (!CancelWhenParentEnds(parent))
+        _exit(EXIT_INTERNAL);
+    int ready = setUp();
+    for (size_t i; (i = shared->next.fetch_add(1)) < count;)
+        shared->statuses[i] = ready == EXIT_OK ? work(i) : ready;
+    std::fflush(nullptr);
+    _exit(0);
+}
+
+// Waits for the child whatever signals come meanwhile (the handler passes them on).
+void WaitForWorker(pid_t child) {
+    int raw = 0;
+    while (waitpid(child, &raw, 0) < 0)
+        if (errno != EINTR)
+            return;
+    if (WIFSIGNALED(raw) && WTERMSIG(raw) != CancelSignal())
+        std::fprintf(stderr, "domewarp: a worker process ended by signal %d (%s); its input is not written\n",
+                     WTERMSIG(raw), strsignal(WTERMSIG(raw)));
+}
 } // namespace
 
 std::vector<int> RunInWorkers(size_t count, int workers, const std::function<int()>& setUp,
@@ -29,23 +58,25 @@ std::vector<int> RunInWorkers(size_t count, int workers, const std::function<int
     for (size_t i = 0; i < count; ++i)
         shared->statuses[i] = EXIT_INTERNAL;
     std::fflush(nullptr);
+    const pid_t parent = getpid();
     std::vector<pid_t> children;
-    for (int w = 0; w < workers; ++w) {
-        pid_t child = fork();
-        if (child == 0) {
-            int ready = setUp();
-            for (size_t i; (i = shared->next.fetch_add(1)) < count;)
-                shared->statuses[i] = ready == EXIT_OK ? work(i) : ready;
-            std::fflush(nullptr);
-            _exit(0);
+    {
+        // Every worker is registered for the signals before one can arrive.
+        CancelSignalsHeld held;
+        for (int w = 0; w < workers; ++w) {
+            pid_t child = fork();
+            if (child == 0) {
+                RunWorker(shared, count, parent, setUp, work);
+            }
+            if (child > 0) {
+                children.push_back(child);
+                ForwardCancelTo(child);
+            }
         }
-        if (child > 0)
-            children.push_back(child);
     }
-    for (pid_t child : children) {
-        int ignored;
-        waitpid(child, &ignored, 0);
-    }
+    for (pid_t child : children)
+        WaitForWorker(child);
+    ForgetCancelWorkers();
     for (size_t i = 0; i < count; ++i)
         statuses[i] = shared->statuses[i];
     munmap(mapping, bytes);

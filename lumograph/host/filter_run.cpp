@@ -1,7 +1,7 @@
 #include "lumograph/host/filter_run.h"
 #include "host/plugin_codes.h"
 #include "lumograph/host/cancel_signal.h"
-#include "lumograph/host/far_pixel_storage.h"
+#include "lumograph/host/run_limits.h"
 #include "lumograph/image/color_model.h"
 #include "platform/kernel.h"
 #include <algorithm>
@@ -52,18 +52,9 @@ Status FilterRun::CheckOptions() const {
         return Fail(FailureKind::BAD_VALUE, "mode " + std::to_string(*options.mode) + " is not 0, 1 or 2");
     if (ChannelsOfColorModel(source.colorModel()) == 0 || source.width() <= 0 || source.height() <= 0)
         return Fail(FailureKind::UNSUPPORTED, "the image has no pixels or an unknown colour model");
-    const Selection& s = selection;
-    std::string text = std::to_string(s.left) + "," + std::to_string(s.top) + "," +
-                       std::to_string(s.right - s.left) + "," + std::to_string(s.bottom - s.top);
-    if (s.bottom <= s.top || s.right <= s.left)
-        return Fail(FailureKind::BAD_SELECTION, "selection " + text + " is empty");
-    if (s.top < 0 || s.left < 0 || s.bottom > source.height() || s.right > source.width())
-        return Fail(FailureKind::BAD_SELECTION, "selection " + text + " is outside the " +
-                                                    std::to_string(source.width()) + "x" +
-                                                    std::to_string(source.height()) + " image");
-    if (s.bottom - s.top > FILTER_MAX_SIDE || s.right - s.left > FILTER_MAX_SIDE)
-        return Fail(FailureKind::BAD_SELECTION, "selection " + text + " is larger than " +
-                                                    std::to_string(FILTER_MAX_SIDE) + " pixels on a side");
+    Status inside = CheckSelection(selection, source.width(), source.height());
+    if (!inside.ok())
+        return Fail(inside.failure().kind, inside.failure().message);
     if (options.mask) {
         const Image& mask = *options.mask;
         if (mask.colorModel() != COLOR_GRAY)
@@ -75,28 +66,14 @@ Status FilterRun::CheckOptions() const {
                                                    std::to_string(source.width()) + "x" +
                                                    std::to_string(source.height()));
     }
+    Status fits = CheckFarMemoryFits(selection, source.channels(), source.farAddress() == 0,
+                                     options.mask && !options.ignoreMask && options.mask->farAddress() == 0);
+    if (!fits.ok())
+        return Fail(fits.failure().kind, fits.failure().message);
     return Status::Ok();
 }
 
-Status FilterRun::PlaceInFarMemory() {
-    farSource = &source;
-    if (!source.farAddress()) {
-        Outcome<Image> copy = source.Clone(AllocateFarPixels);
-        if (!copy.ok())
-            return Fail(FailureKind::NO_MEMORY, copy.failure().message);
-        sourceCopy = std::move(copy.value());
-        farSource = &sourceCopy;
-    }
-    if (options.mask) {
-        farMask = options.mask;
-        if (!options.mask->farAddress()) {
-            Outcome<Image> copy = options.mask->Clone(AllocateFarPixels);
-            if (!copy.ok())
-                return Fail(FailureKind::NO_MEMORY, copy.failure().message);
-            maskCopy = std::move(copy.value());
-            farMask = &maskCopy;
-        }
-    }
+Status FilterRun::PrepareOutput() {
     // The output starts as the source only outside the selection: inside, the tiles
     // fill it, and whatever no tile reached is copied at the end (FillUncovered).
     Outcome<Image> made = Image::Allocate(source.width(), source.height(), source.colorModel());
@@ -220,16 +197,21 @@ Status FilterRun::CheckRequests() {
 Status FilterRun::Deliver() {
     FilterParamBlock& b = block();
     const size_t channels = static_cast<size_t>(source.channels());
-    const int32_t stride = static_cast<int32_t>(source.rowBytes());
-    // The source area in place: every channel is there, a superset of the range asked.
-    int64_t sourceOffset =
-        int64_t{b.sourceArea.top.get()} * stride + int64_t{b.sourceArea.left.get()} * channels;
-    b.sourcePixels.set(FarAdd(farSource->farAddress(), static_cast<int32_t>(sourceOffset)));
-    b.sourceRowStride.set(stride);
+    // The source area with every channel, a superset of the range asked.
+    const HostRect& from = b.sourceArea;
+    if (!farSource.Cover(source, from.top.get(), from.left.get(), from.bottom.get(), from.right.get()))
+        return Fail(FailureKind::NO_MEMORY,
+                    "cannot place the source area " + RectText(from) + " in the plug-in's far memory");
+    b.sourcePixels.set(farSource.AddressOf(from.top.get(), from.left.get()));
+    b.sourceRowStride.set(farSource.rowStride());
     if (maskInUse) {
-        int64_t maskOffset = int64_t{b.maskArea.top.get()} * farMask->width() + b.maskArea.left.get();
-        b.maskPixels.set(FarAdd(farMask->farAddress(), static_cast<int32_t>(maskOffset)));
-        b.maskRowStride.set(farMask->width());
+        const HostRect& weights = b.maskArea;
+        if (!farMask.Cover(*options.mask, weights.top.get(), weights.left.get(), weights.bottom.get(),
+                           weights.right.get()))
+            return Fail(FailureKind::NO_MEMORY,
+                        "cannot place the mask area " + RectText(weights) + " in the plug-in's far memory");
+        b.maskPixels.set(farMask.AddressOf(weights.top.get(), weights.left.get()));
+        b.maskRowStride.set(farMask.rowStride());
     }
     // The target: a buffer for the tile, filled with what the output holds there now.
     tileArea = b.targetArea;
@@ -279,7 +261,7 @@ void FilterRun::ApplyMaskFollowUp() {
         return;
     const int32_t channels = source.channels();
     for (int32_t y = selection.top; y < selection.bottom; ++y) {
-        const uint8_t* weights = farMask->Row(y);
+        const uint8_t* weights = options.mask->Row(y);
         const uint8_t* before = source.Row(y);
         uint8_t* after = output.Row(y);
         for (int32_t x = selection.left; x < selection.right; ++x)
@@ -295,9 +277,9 @@ Outcome<Image> FilterRun::Execute() {
     Status checked = CheckOptions();
     if (!checked.ok())
         return checked.failure();
-    Status placed = PlaceInFarMemory();
-    if (!placed.ok())
-        return placed.failure();
+    Status prepared = PrepareOutput();
+    if (!prepared.ok())
+        return prepared.failure();
     LayRecord();
     host.serviceProvider.ClearRefusal();
     dialogPending = options.requestParameters;

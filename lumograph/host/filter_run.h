@@ -2,6 +2,7 @@
 // delivers the buffers each step asks for, copies every finished tile into the output
 // and calls finish whatever happened after prepare.
 #pragma once
+#include "lumograph/host/far_image_area.h"
 #include "lumograph/host/filter_host.h"
 #include "lumograph/host/progress_meter.h"
 #include <memory>
@@ -16,7 +17,7 @@ class FilterRun {
 
   private:
     Status CheckOptions() const;
-    Status PlaceInFarMemory();
+    Status PrepareOutput();
     void LayRecord();
     Status Step(int16_t selector, const char* stepName);
     Status CheckMemoryRequest();
@@ -34,9 +35,7 @@ class FilterRun {
     const FilterRunOptions& options;
     Selection selection;
     ProgressMeter progress;
-    const Image* farSource = nullptr;
-    const Image* farMask = nullptr;
-    Image sourceCopy, maskCopy; // only when the caller's images are not in far memory
+    FarImageArea farSource, farMask; // what the plug-in reaches of the image and mask
     Image output;
     std::unique_ptr<FarBlock> tileBuffer;
     HostRect tileArea{};

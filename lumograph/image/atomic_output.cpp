@@ -11,13 +11,47 @@ Failure CannotWrite(const std::string& name, int error) {
     return Failure(FailureKind::CANNOT_WRITE, name + ": cannot write (" + std::strerror(error) + ")");
 }
 
-// The permissions a newly created file would get: 0666 less the umask.
-mode_t NewFileMode() {
+// The permissions of the file being replaced, else those a newly created file would
+// get: 0666 less the umask.
+mode_t OutputMode(const std::string& name) {
+    struct stat info;
+    if (stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        return info.st_mode & 07777;
     mode_t mask = umask(0);
     umask(mask);
     return 0666 & ~mask;
 }
+
+std::string FolderOf(const std::string& name) {
+    size_t slash = name.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+}
+
+// After a rename the new name is only in the folder's cached copy until it is flushed.
+int FlushFolder(const std::string& folder) {
+    int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (descriptor < 0)
+        return errno;
+    int error = fsync(descriptor) == 0 || errno == EINVAL ? 0 : errno;
+    close(descriptor);
+    return error;
+}
 } // namespace
+
+bool IsReadOnlyFile(const std::string& name) {
+    struct stat info;
+    if (name == "-" || stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    if (geteuid() == 0)
+        return (info.st_mode & 0222) == 0;
+    return faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
+Status CheckMayReplace(const std::string& name, bool replaceReadOnly) {
+    if (!replaceReadOnly && IsReadOnlyFile(name))
+        return Failure(FailureKind::WOULD_OVERWRITE, name + ": is read-only; give --force to replace it");
+    return Status::Ok();
+}
 
 AtomicOutput::~AtomicOutput() {
     Abandon();
@@ -29,6 +63,9 @@ Status AtomicOutput::Open() {
         file = stdout;
         return Status::Ok();
     }
+    Status mayReplace = CheckMayReplace(name, mayReplaceReadOnly);
+    if (!mayReplace.ok())
+        return mayReplace;
     size_t slash = name.find_last_of('/');
     std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
     std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
@@ -36,7 +73,7 @@ Status AtomicOutput::Open() {
     int descriptor = mkstemp(pattern.data());
     if (descriptor < 0)
         return CannotWrite(name, errno);
-    fchmod(descriptor, NewFileMode());
+    fchmod(descriptor, OutputMode(name));
     temporaryName = pattern;
     file = fdopen(descriptor, "wb");
     if (!file) {
@@ -62,6 +99,10 @@ Status AtomicOutput::Commit() {
         return CannotWrite(name, EBADF);
     bool failed = std::ferror(file) != 0;
     int error = errno;
+    if (!failed && (std::fflush(file) != 0 || fsync(fileno(file)) != 0)) {
+        failed = true;
+        error = errno;
+    }
     if (std::fclose(file) != 0 && !failed) {
         failed = true;
         error = errno;
@@ -77,6 +118,8 @@ Status AtomicOutput::Commit() {
         return CannotWrite(name, error == 0 ? EIO : error);
     }
     temporaryName.clear();
+    if (int folderError = FlushFolder(FolderOf(name)))
+        return CannotWrite(name, folderError);
     return Status::Ok();
 }
 

@@ -1,7 +1,10 @@
 // An output file that appears whole or not at all: the bytes go to a temporary file in
-// the same folder, which is renamed over the final name only once everything is written
-// and closed. Abandoning it (or destroying it uncommitted) removes the temporary file.
-// The name "-" writes straight to standard output.
+// the same folder, which is flushed to disk and renamed over the final name only once
+// everything is written, and the folder is flushed after the rename, so that a power cut
+// leaves the old file or the new one, never an empty one. A file it replaces keeps its
+// permissions; a read-only one is replaced only when allowed. Abandoning the output (or
+// destroying it uncommitted) removes the temporary file. The name "-" writes straight to
+// standard output.
 #pragma once
 #include "lumograph/image/outcome.h"
 #include <cstdio>
@@ -9,7 +12,8 @@
 
 class AtomicOutput {
   public:
-    explicit AtomicOutput(std::string finalName) : name(std::move(finalName)) {}
+    explicit AtomicOutput(std::string finalName, bool replaceReadOnly = false)
+        : name(std::move(finalName)), mayReplaceReadOnly(replaceReadOnly) {}
     ~AtomicOutput();
     AtomicOutput(const AtomicOutput&) = delete;
     AtomicOutput& operator=(const AtomicOutput&) = delete;
@@ -24,4 +28,11 @@ class AtomicOutput {
     std::string temporaryName;
     FILE* file = nullptr;
     bool toStandardOutput = false;
+    bool mayReplaceReadOnly;
 };
+
+// Whether `name` is an existing file this process may not write to (for the superuser,
+// who may write anything: one with no write permission at all).
+bool IsReadOnlyFile(const std::string& name);
+// Refuses a read-only `name` unless `replaceReadOnly`; what Open checks first.
+Status CheckMayReplace(const std::string& name, bool replaceReadOnly);

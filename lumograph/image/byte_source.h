@@ -2,6 +2,7 @@
 // first bytes can be looked at before decoding starts (to tell the format) and are then
 // read again by the decoder.
 #pragma once
+#include "lumograph/image/abandon_check.h"
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -26,21 +27,25 @@ class ByteSource {
     size_t peekedUsed = 0;
 };
 
-// Reads a stdio stream it does not own.
+// Reads a stdio stream it does not own. `abandon` is asked before every read: once it
+// answers true the stream reads as failed, so a long decode stops at a cancel.
 class FileByteSource : public ByteSource {
   public:
-    explicit FileByteSource(FILE* stream) : file(stream) {}
-    bool failed() const override { return std::ferror(file) != 0; }
+    explicit FileByteSource(FILE* stream, AbandonCheck check = nullptr) : file(stream), abandon(check) {}
+    bool failed() const override { return abandoned || std::ferror(file) != 0; }
 
   protected:
     // Nothing more after a failed read (an interrupted one among them): stdio would
     // otherwise try again and wait for data that is not coming.
     size_t ReadRaw(void* buffer, size_t bytes) override {
-        return std::ferror(file) ? 0 : std::fread(buffer, 1, bytes, file);
+        abandoned = abandoned || Abandoned(abandon);
+        return abandoned || std::ferror(file) ? 0 : std::fread(buffer, 1, bytes, file);
     }
 
   private:
     FILE* file;
+    AbandonCheck abandon;
+    bool abandoned = false;
 };
 
 class MemoryByteSource : public ByteSource {

@@ -15,3 +15,10 @@ Status CheckImageSize(int64_t width, int64_t height, int channels, const DecodeL
                                                      " bytes");
     return Status::Ok();
 }
+
+Status DecodeContext::CheckSize(int64_t width, int64_t height, int channels) const {
+    Status size = CheckImageSize(width, height, channels, limits);
+    if (!size.ok() || !acceptSize)
+        return size;
+    return acceptSize(static_cast<int32_t>(width), static_cast<int32_t>(height), channels);
+}

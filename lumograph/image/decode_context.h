@@ -2,9 +2,11 @@
 // it may accept, and a list for notes about conversions made on the way (shown to the
 // user, not failures). Decoders give reasons without the file's name; the caller adds it.
 #pragma once
+#include "lumograph/image/abandon_check.h"
 #include "lumograph/image/outcome.h"
 #include "lumograph/image/pixel_storage.h"
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,14 @@ struct DecodeContext {
     PixelStorageFactory factory = AllocateNativePixels;
     DecodeLimits limits;
     std::vector<std::string>* notes = nullptr;
+    // Asked as a file is read: true stops the decoding (LoadImageFile).
+    AbandonCheck abandon = nullptr;
+    // Asked with the size the header gives, after the limits and before any pixel
+    // memory: a caller's own limits (the selection, the far memory it needs).
+    std::function<Status(int32_t width, int32_t height, int channels)> acceptSize;
+
+    // The limits, then acceptSize: what every decoder asks once it knows the size.
+    Status CheckSize(int64_t width, int64_t height, int channels) const;
 
     void Note(const std::string& text) const {
         if (notes)

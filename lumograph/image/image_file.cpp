@@ -51,7 +51,7 @@ Outcome<Image> LoadImageFile(const std::string& name, const DecodeContext& conte
     std::vector<std::string> notes;
     DecodeContext named = context;
     named.notes = &notes;
-    FileByteSource source(file);
+    FileByteSource source(file, context.abandon);
     Outcome<Image> image = DecodeImage(source, named, format);
     if (file != stdin)
         std::fclose(file);
@@ -81,15 +81,15 @@ ImageFormat ChooseFormat(int16_t colorModel, const std::string& name, const Save
 Status Encode(const Image& image, FILE* out, ImageFormat format, const SaveOptions& options) {
     switch (format) {
     case ImageFormat::PNG:
-        return EncodePng(image, out, options.pngLevel);
+        return EncodePng(image, out, options.pngLevel, options.abandon);
     case ImageFormat::JPEG:
-        return EncodeJpeg(image, out, options.jpegQuality);
+        return EncodeJpeg(image, out, options.jpegQuality, options.abandon);
     case ImageFormat::PGM:
-        return EncodeNetpbm(image, out, NetpbmKind::PGM);
+        return EncodeNetpbm(image, out, NetpbmKind::PGM, options.abandon);
     case ImageFormat::PPM:
-        return EncodeNetpbm(image, out, NetpbmKind::PPM);
+        return EncodeNetpbm(image, out, NetpbmKind::PPM, options.abandon);
     case ImageFormat::PAM:
-        return EncodeNetpbm(image, out, NetpbmKind::PAM);
+        return EncodeNetpbm(image, out, NetpbmKind::PAM, options.abandon);
     default:
         return Failure(FailureKind::UNSUPPORTED,
                        "unknown output format (use .png, .jpg, .pgm, .ppm, .pam or .pnm)");
@@ -132,16 +132,17 @@ Status SaveImageFile(const Image& image, const std::string& name, const SaveOpti
     if (!savable.ok())
         return savable;
     ImageFormat format = ChooseFormat(image.colorModel(), name, options);
-    AtomicOutput output(name);
+    AtomicOutput output(name, options.replaceReadOnly);
     Status opened = output.Open();
     if (!opened.ok())
         return opened;
     Status encoded = Encode(image, output.stream(), format, options);
-    if (!encoded.ok()) {
+    // A cancel can also break a write (a signal while standard output is full): it is a cancel.
+    if (!encoded.ok() && !Abandoned(options.abandon)) {
         output.Abandon();
         return Failure(encoded.failure().kind, shown + ": " + encoded.failure().message);
     }
-    if (options.abandon && options.abandon()) {
+    if (Abandoned(options.abandon)) {
         output.Abandon();
         return Failure(FailureKind::INTERRUPTED, shown + ": cancelled, nothing written");
     }

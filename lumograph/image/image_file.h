@@ -1,6 +1,7 @@
 // Reading and writing image files by name ("-" is standard input or output). Failures
 // name the file; notes (16-bit conversions) are added to context.notes as "NAME: note".
 #pragma once
+#include "lumograph/image/abandon_check.h"
 #include "lumograph/image/byte_source.h"
 #include "lumograph/image/decode_context.h"
 #include "lumograph/image/image.h"
@@ -23,8 +24,11 @@ struct SaveOptions {
     ImageFormat fallback = ImageFormat::PNG;
     int pngLevel = PNG_DEFAULT_LEVEL;
     int jpegQuality = JPEG_DEFAULT_QUALITY;
-    // Asked just before the file is put in place; true abandons it (a cancel).
-    bool (*abandon)() = nullptr;
+    // Asked every row while encoding and just before the file is put in place; true
+    // abandons it (a cancel).
+    AbandonCheck abandon = nullptr;
+    // Whether an existing read-only file may be replaced.
+    bool replaceReadOnly = false;
 };
 
 // Whether an image of this colour model can be written under `name`, so that a long

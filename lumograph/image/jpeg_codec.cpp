@@ -117,8 +117,7 @@ Outcome<Image> DecodeJpeg(ByteSource& source, const DecodeContext& context) {
     }
     jpeg_start_decompress(&info);
     {
-        Status size =
-            CheckImageSize(info.output_width, info.output_height, info.output_components, context.limits);
+        Status size = context.CheckSize(info.output_width, info.output_height, info.output_components);
         Outcome<Image> image =
             size.ok() ? Image::Allocate(static_cast<int32_t>(info.output_width),
                                         static_cast<int32_t>(info.output_height), colorModel, context.factory)
@@ -155,7 +154,7 @@ struct JpegWriteWork {
 };
 } // namespace
 
-Status EncodeJpeg(const Image& image, FILE* out, int quality) {
+Status EncodeJpeg(const Image& image, FILE* out, int quality, AbandonCheck abandon) {
     J_COLOR_SPACE space;
     switch (image.colorModel()) {
     case COLOR_GRAY:
@@ -192,6 +191,10 @@ Status EncodeJpeg(const Image& image, FILE* out, int quality) {
     jpeg_set_quality(&info, quality, TRUE);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
+        if (Abandoned(abandon)) {
+            jpeg_destroy_compress(&info);
+            return EncodingAbandoned();
+        }
         const uint8_t* row = image.Row(static_cast<int32_t>(info.next_scanline));
         // CMYK goes out inverted, with the APP14 marker libjpeg writes for it.
         if (space == JCS_CMYK) {

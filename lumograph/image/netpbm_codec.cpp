@@ -208,8 +208,7 @@ Outcome<Image> DecodeNetpbm(ByteSource& source, const DecodeContext& context) {
     const NetpbmHeader& header = parsed.value();
     if (header.maxval < 1 || header.maxval > 65535)
         return Corrupt("maxval " + std::to_string(header.maxval) + " outside 1..65535");
-    Status size =
-        CheckImageSize(header.width, header.height, ChannelsOfColorModel(header.colorModel), context.limits);
+    Status size = context.CheckSize(header.width, header.height, ChannelsOfColorModel(header.colorModel));
     if (!size.ok())
         return size.failure();
     Outcome<Image> image =
@@ -226,7 +225,7 @@ Outcome<Image> DecodeNetpbm(ByteSource& source, const DecodeContext& context) {
     return image;
 }
 
-Status EncodeNetpbm(const Image& image, FILE* out, NetpbmKind kind) {
+Status EncodeNetpbm(const Image& image, FILE* out, NetpbmKind kind, AbandonCheck abandon) {
     int written;
     if (kind == NetpbmKind::PGM && image.colorModel() == COLOR_GRAY) {
         written = std::fprintf(out, "P5\n%d %d\n255\n", image.width(), image.height());
@@ -245,7 +244,13 @@ Status EncodeNetpbm(const Image& image, FILE* out, NetpbmKind kind) {
                                                      " cannot hold a " + ColorModelName(image.colorModel()) +
                                                      " image (use .pam or .pnm)");
     }
-    if (written < 0 || std::fwrite(image.pixels(), 1, image.byteCount(), out) != image.byteCount())
+    if (written < 0)
         return Failure(FailureKind::CANNOT_WRITE, "write error");
+    for (int32_t y = 0; y < image.height(); ++y) {
+        if (Abandoned(abandon))
+            return EncodingAbandoned();
+        if (std::fwrite(image.Row(y), 1, image.rowBytes(), out) != image.rowBytes())
+            return Failure(FailureKind::CANNOT_WRITE, "write error");
+    }
     return Status::Ok();
 }

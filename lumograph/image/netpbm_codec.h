@@ -2,6 +2,7 @@
 // GRAYSCALE, GRAYSCALE_ALPHA, RGB, RGB_ALPHA and CMYK. Samples of any maxval are scaled
 // to 0..255; two-byte samples (maxval above 255) bring a note.
 #pragma once
+#include "lumograph/image/abandon_check.h"
 #include "lumograph/image/byte_source.h"
 #include "lumograph/image/decode_context.h"
 #include "lumograph/image/image.h"
@@ -10,4 +11,5 @@
 Outcome<Image> DecodeNetpbm(ByteSource& source, const DecodeContext& context);
 
 enum class NetpbmKind { PGM, PPM, PAM };
-Status EncodeNetpbm(const Image& image, FILE* out, NetpbmKind kind);
+// `abandon` as for EncodePng.
+Status EncodeNetpbm(const Image& image, FILE* out, NetpbmKind kind, AbandonCheck abandon = nullptr);

@@ -88,8 +88,9 @@ Outcome<Image> DecodePng(ByteSource& source, const DecodeContext& context) {
         return Failure(FailureKind::CORRUPT, std::string("corrupt PNG file (") + work->message + ")");
     }
     png_set_read_fn(png, work.get(), ReadPngBytes);
-    png_set_user_limits(png, static_cast<png_uint_32>(context.limits.maxSide),
-                        static_cast<png_uint_32>(context.limits.maxSide));
+    // Any size the format allows gets past libpng: the size check after the header
+    // refuses what is too large with the same reason and status as the other formats.
+    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     // Ancillary chunks are not needed; a bad CRC in one must not lose the picture.
     png_set_crc_action(png, PNG_CRC_DEFAULT, PNG_CRC_WARN_DISCARD);
     png_read_info(png, info);
@@ -97,7 +98,7 @@ Outcome<Image> DecodePng(ByteSource& source, const DecodeContext& context) {
     png_uint_32 width = png_get_image_width(png, info);
     png_uint_32 height = png_get_image_height(png, info);
     {
-        Status size = CheckImageSize(width, height, ChannelsOfColorModel(colorModel), context.limits);
+        Status size = context.CheckSize(width, height, ChannelsOfColorModel(colorModel));
         if (colorModel == 0)
             size = Failure(FailureKind::UNSUPPORTED, "unsupported PNG channel layout");
         Outcome<Image> image =
@@ -150,7 +151,7 @@ int PngColorType(int16_t colorModel) {
 }
 } // namespace
 
-Status EncodePng(const Image& image, FILE* out, int level) {
+Status EncodePng(const Image& image, FILE* out, int level, AbandonCheck abandon) {
     int colorType = PngColorType(image.colorModel());
     if (colorType < 0)
         return Failure(FailureKind::UNSUPPORTED,
@@ -182,8 +183,13 @@ Status EncodePng(const Image& image, FILE* out, int level) {
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()),
                  8, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int32_t y = 0; y < image.height(); ++y)
+    for (int32_t y = 0; y < image.height(); ++y) {
+        if (Abandoned(abandon)) {
+            png_destroy_write_struct(&png, &info);
+            return EncodingAbandoned();
+        }
         png_write_row(png, image.Row(y));
+    }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return Status::Ok();

@@ -1,6 +1,7 @@
 // PNG through libpng. Any bit depth, palette and transparency chunk is read as 8-bit
 // gray, gray + alpha, RGB or RGBA; 16-bit samples are scaled to 8 bits with a note.
 #pragma once
+#include "lumograph/image/abandon_check.h"
 #include "lumograph/image/byte_source.h"
 #include "lumograph/image/decode_context.h"
 #include "lumograph/image/image.h"
@@ -8,5 +9,6 @@
 
 Outcome<Image> DecodePng(ByteSource& source, const DecodeContext& context);
 
-// Writes gray, gray + alpha, RGB and RGBA; `level` is the zlib level 0..9.
-Status EncodePng(const Image& image, FILE* out, int level);
+// Writes gray, gray + alpha, RGB and RGBA; `level` is the zlib level 0..9. `abandon` is
+// asked every row; when it answers true the encoder stops with an INTERRUPTED failure.
+Status EncodePng(const Image& image, FILE* out, int level, AbandonCheck abandon = nullptr);

@@ -190,3 +190,10 @@ DWORD GlobalHeap::LiveBlockCount() {
     std::lock_guard<std::mutex> guard(mutex);
     return liveBlocks;
 }
+
+DWORD GlobalHeap::CapacityBytes() {
+    std::lock_guard<std::mutex> guard(mutex);
+    // Slot 0 is never used (see FindFreeRun).
+    DWORD all = (KERNEL_FIRST_CODE_SLOT - 1) * KERNEL_PIECE_BYTES;
+    return ceilingBytes != 0 && ceilingBytes < all ? ceilingBytes : all;
+}

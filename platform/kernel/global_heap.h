@@ -45,6 +45,7 @@ class GlobalHeap {
     void FailNthAllocation(int n);
     void SetCeiling(DWORD bytes);
     DWORD LiveBlockCount();
+    DWORD CapacityBytes();
 
   private:
     HeapSlot* BlockOfHandle(HGLOBAL handle); // the first piece, or null; lock held

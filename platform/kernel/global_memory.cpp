@@ -32,5 +32,8 @@ void PlatformSetMemoryCeiling(DWORD bytes) {
 DWORD PlatformLiveBlockCount(void) {
     return TheGlobalHeap().LiveBlockCount();
 }
+DWORD PlatformFarHeapBytes(void) {
+    return TheGlobalHeap().CapacityBytes();
+}
 
 } // extern "C"

@@ -7,8 +7,10 @@
 #include "platform/types.h"
 
 #define KERNEL_SLOT_COUNT 8192
-// Slots from here on are code selectors of far procedures; below it, data blocks.
-#define KERNEL_FIRST_CODE_SLOT 0x1C00
+// Slots from here on are code selectors of far procedures; below it, data blocks. One
+// code segment holds 8192 procedure thunks, more than a host and its plug-ins register,
+// so every other selector the pointer format has (just under 512 MB) is data.
+#define KERNEL_FIRST_CODE_SLOT 0x1FFF
 #define KERNEL_SELECTOR_LOW_BITS 7
 #define KERNEL_HANDLE_LOW_BITS 6
 #define KERNEL_PIECE_BYTES 0x10000u

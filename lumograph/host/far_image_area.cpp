@@ -1,0 +1,39 @@
+#include "lumograph/host/far_image_area.h"
+#include "platform/kernel.h"
+#include <cstring>
+
+bool FarImageArea::Holds(int32_t top, int32_t left, int32_t bottom, int32_t right) const {
+    return top >= areaTop && left >= areaLeft && bottom <= areaBottom && right <= areaRight;
+}
+
+bool FarImageArea::Cover(const Image& image, int32_t top, int32_t left, int32_t bottom, int32_t right) {
+    if (source == &image && Holds(top, left, bottom, right))
+        return true;
+    source = &image;
+    if (image.farAddress()) {
+        copy.reset();
+        areaTop = 0, areaLeft = 0, areaBottom = image.height(), areaRight = image.width();
+        stride = static_cast<int32_t>(image.rowBytes());
+        return true;
+    }
+    // Free the old copy first: the two together may not fit where one does.
+    copy.reset();
+    areaTop = areaLeft = areaBottom = areaRight = 0;
+    const size_t channels = static_cast<size_t>(image.channels());
+    const size_t rowBytes = static_cast<size_t>(right - left) * channels;
+    copy = FarBlock::Allocate(rowBytes * static_cast<size_t>(bottom - top), false);
+    if (!copy)
+        return false;
+    for (int32_t y = top; y < bottom; ++y)
+        std::memcpy(copy->data() + static_cast<size_t>(y - top) * rowBytes, image.Row(y) + left * channels,
+                    rowBytes);
+    areaTop = top, areaLeft = left, areaBottom = bottom, areaRight = right;
+    stride = static_cast<int32_t>(rowBytes);
+    return true;
+}
+
+FARPTR FarImageArea::AddressOf(int32_t top, int32_t left) const {
+    FARPTR base = copy ? copy->address() : source->farAddress();
+    int64_t offset = int64_t{top - areaTop} * stride + int64_t{left - areaLeft} * source->channels();
+    return FarAdd(base, static_cast<int32_t>(offset));
+}

@@ -1,0 +1,27 @@
+// The part of a host image the plug-in must reach, in far memory. An image that already
+// lies there is handed over in place; otherwise only the asked rectangle is copied into
+// a far block, so the rest of a large image stays in the host's own memory and the
+// plug-in's address space holds just what it works on.
+#pragma once
+#include "lumograph/host/far_block.h"
+#include "lumograph/image/image.h"
+#include <memory>
+
+class FarImageArea {
+  public:
+    // Makes the rectangle (top, left, bottom exclusive, right exclusive; inside the
+    // image) reachable, keeping the present copy when it already holds it. False when
+    // the copy cannot be allocated.
+    bool Cover(const Image& image, int32_t top, int32_t left, int32_t bottom, int32_t right);
+    // The far address of pixel (top, left) of the image, which must be covered.
+    FARPTR AddressOf(int32_t top, int32_t left) const;
+    int32_t rowStride() const { return stride; }
+
+  private:
+    bool Holds(int32_t top, int32_t left, int32_t bottom, int32_t right) const;
+
+    const Image* source = nullptr;
+    std::unique_ptr<FarBlock> copy; // null while the image is handed over in place
+    int32_t areaTop = 0, areaLeft = 0, areaBottom = 0, areaRight = 0;
+    int32_t stride = 0;
+};
