@@ -34,7 +34,7 @@ Status CheckFarMemoryFits(const Selection& s, int channels, bool copiesSource, b
         return Status::Ok();
     return Failure(FailureKind::NO_MEMORY,
                    "the selection needs " + std::to_string((needed + MEGABYTE - 1) / MEGABYTE) +
-                       " MB of the plug-in's " + std::to_string(FAR_ADDRESS_SPACE / MEGABYTE) +
-                       " MB address space, which has room for " + std::to_string(room / MEGABYTE) +
-                       " MB; select a smaller area");
+                       " MB of far memory, but the plug-in's " +
+                       std::to_string(FAR_ADDRESS_SPACE / MEGABYTE) + " MB address space has room for " +
+                       std::to_string(room / MEGABYTE) + " MB; select a smaller area");
 }

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#include <zlib.h>
 
 namespace {
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -21,8 +22,57 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// A PNG of one colour, `colorType` 2 (RGB) or 6 (RGBA), written chunk by chunk so that
+// huge ones cost little; without pixels it ends after the first IDAT's length and type,
+// so everything past the header is missing.
+void WriteFlatPng(const std::string& path, uint32_t width, uint32_t height, uint8_t colorType, bool pixels) {
+    std::ofstream out(path, std::ios::binary);
+    auto put32 = [&](uint32_t value) {
+        char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+        out.write(bytes, 4);
+    };
+    auto chunk = [&](const char* type, const std::string& data) {
+        put32(static_cast<uint32_t>(data.size()));
+        std::string typed = type + data;
+        out << typed;
+        put32(static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), typed.size())));
+    };
+    out << "\x89PNG\r\n\x1a\n";
+    std::string header;
+    for (uint32_t value : {width, height})
+        header += std::string{char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    header += std::string{8, char(colorType), 0, 0, 0};
+    chunk("IHDR", header);
+    if (!pixels) {
+        put32(1000);
+        out << "IDAT";
+        return;
+    }
+    std::string row(1 + size_t{width} * (colorType == 6 ? 4 : 3), '\x40');
+    row[0] = 0; // no filter
+    z_stream z{};
+    deflateInit(&z, 1);
+    std::string compressed;
+    std::vector<unsigned char> buffer(1 << 16);
+    for (uint32_t y = 0; y <= height; ++y) {
+        z.next_in = reinterpret_cast<Bytef*>(row.data());
+        z.avail_in = y < height ? static_cast<uInt>(row.size()) : 0;
+        do {
+            z.next_out = buffer.data();
+            z.avail_out = static_cast<uInt>(buffer.size());
+            deflate(&z, y < height ? Z_NO_FLUSH : Z_FINISH);
+            compressed.append(reinterpret_cast<char*>(buffer.data()), buffer.size() - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    chunk("IDAT", compressed);
+    chunk("IEND", "");
+}
+
 // A folder with in.png (64 x 48 RGB), mask.png of the same size, small.png (32 x 48
-// gray), broken files and a text file.
+// gray), broken files, a text file, and headers of images larger than the host or the
+// filter take (wide.*: 40000 pixels wide; huge.png: 12000 x 12000 RGB; vast.png:
+// 16000 x 12000 RGBA), with nothing after the header.
 class CommandErrors : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -36,6 +86,19 @@ class CommandErrors : public ::testing::Test {
         png[20] ^= 0x5A;
         WriteBytes(folder.Path("corrupt.png"), png);
         std::ofstream(folder.Path("notes.txt")) << "just words";
+        WriteFlatPng(folder.Path("wide.png"), 40000, 100, 2, false);
+        WriteFlatPng(folder.Path("huge.png"), 12000, 12000, 2, false);
+        WriteFlatPng(folder.Path("vast.png"), 16000, 12000, 6, false);
+        std::ofstream(folder.Path("wide.pgm")) << "P5\n40000 100\n255\n";
+        Save(MakePatternImage(16, 8, COLOR_RGB), folder.Path("wide.jpg"));
+        std::vector<uint8_t> jpeg = Bytes(folder.Path("wide.jpg"));
+        for (size_t i = 0; i + 8 < jpeg.size(); ++i)
+            if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) { // the frame header: width at +7
+                jpeg[i + 7] = 40000 >> 8;
+                jpeg[i + 8] = 40000 & 0xFF;
+                break;
+            }
+        WriteBytes(folder.Path("wide.jpg"), jpeg);
         entriesBefore = folder.EntryCount();
     }
     TempFolder folder;
@@ -118,7 +181,44 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"bad_select_form",
                   {"apply", "in.png", "-o", "out.png", "--select", "1,2,3"},
                   EXIT_USAGE,
-                  "--select"}),
+                  "--select"},
+        // An empty value is refused, never taken for the option left out.
+        ErrorCase{
+            "empty_amount", {"apply", "in.png", "-o", "out.png", "--amount", ""}, EXIT_BAD_VALUE, "--amount"},
+        ErrorCase{"empty_mode", {"apply", "in.png", "-o", "out.png", "--mode", ""}, EXIT_BAD_VALUE, "--mode"},
+        ErrorCase{
+            "empty_select", {"apply", "in.png", "-o", "out.png", "--select", ""}, EXIT_BAD_VALUE, "--select"},
+        ErrorCase{"empty_quality",
+                  {"apply", "in.png", "-o", "out.jpg", "--quality", ""},
+                  EXIT_BAD_VALUE,
+                  "--quality"},
+        ErrorCase{"empty_png_level",
+                  {"apply", "in.png", "-o", "out.png", "--png-level", ""},
+                  EXIT_BAD_VALUE,
+                  "--png-level"},
+        ErrorCase{
+            "empty_format", {"apply", "in.png", "-o", "out.png", "--format", ""}, EXIT_BAD_VALUE, "--format"},
+        ErrorCase{"empty_mask", {"apply", "in.png", "-o", "out.png", "--mask", ""}, EXIT_BAD_VALUE, "--mask"},
+        ErrorCase{
+            "empty_plugin", {"apply", "in.png", "-o", "out.png", "--plugin", ""}, EXIT_BAD_VALUE, "--plugin"},
+        ErrorCase{"empty_output", {"apply", "in.png", "-o", ""}, EXIT_BAD_VALUE, "--output"},
+        ErrorCase{"empty_out_dir", {"apply", "in.png", "--out-dir", ""}, EXIT_BAD_VALUE, "--out-dir"},
+        // Too large for the host: the same status whatever the format, from the header.
+        ErrorCase{
+            "wide_png", {"apply", "wide.png", "-o", "out.png"}, EXIT_UNSUPPORTED, "wide.png: 40000x100"},
+        ErrorCase{"wide_jpeg", {"apply", "wide.jpg", "-o", "out.png"}, EXIT_UNSUPPORTED, "wide.jpg: 40000x"},
+        ErrorCase{
+            "wide_pgm", {"apply", "wide.pgm", "-o", "out.png"}, EXIT_UNSUPPORTED, "wide.pgm: 40000x100"},
+        // Too large for the filter or its far memory: refused from the header too (the
+        // files end there, so decoding would have said "truncated").
+        ErrorCase{"huge_without_select",
+                  {"apply", "huge.png", "-o", "out.png"},
+                  EXIT_BAD_SELECTION,
+                  "give --select"},
+        ErrorCase{"vast_selection",
+                  {"apply", "vast.png", "-o", "out.png", "--select", "0,0,11585,11585"},
+                  EXIT_NO_MEMORY,
+                  "needs 512 MB of far memory"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommandErrors, UnknownOptionsAreUsageErrors) {
@@ -293,5 +393,60 @@ TEST(Command, CtrlCWhileWaitingForInputEndsWithItsStatusAndWritesNothing) {
     int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
     EXPECT_EQ(status, EXIT_INTERRUPTED);
     EXPECT_EQ(folder.EntryCount(), 0u);
+}
+} // namespace
+
+namespace {
+mode_t ModeOf(const std::string& path) {
+    return std::filesystem::exists(path) ? static_cast<mode_t>(std::filesystem::status(path).permissions())
+                                         : 0;
+}
+
+TEST_F(CommandErrors, AReplacedOutputKeepsItsPermissions) {
+    std::ofstream(folder.Path("out.png")) << "an earlier output";
+    chmod(folder.Path("out.png").c_str(), 0600);
+    CommandResult result = RunCommand(folder, {"apply", "in.png", "-o", "out.png"});
+    ASSERT_EQ(result.status, EXIT_OK) << result.err;
+    EXPECT_NE(ReadText(folder.Path("out.png")), "an earlier output");
+    EXPECT_EQ(ModeOf(folder.Path("out.png")), 0600u);
+    EXPECT_EQ(folder.EntryCount(), entriesBefore + 1);
+}
+
+TEST_F(CommandErrors, AReadOnlyOutputIsReplacedOnlyWithForce) {
+    std::ofstream(folder.Path("out.png")) << "an earlier output";
+    chmod(folder.Path("out.png").c_str(), 0444);
+    CommandResult refused = RunCommand(folder, {"apply", "in.png", "-o", "out.png"});
+    EXPECT_EQ(refused.status, EXIT_WOULD_OVERWRITE) << refused.err;
+    EXPECT_NE(refused.err.find("out.png: is read-only; give --force"), std::string::npos) << refused.err;
+    EXPECT_EQ(ReadText(folder.Path("out.png")), "an earlier output");
+    // In a folder of outputs too.
+    std::filesystem::create_directory(folder.Path("done"));
+    std::ofstream(folder.Path("done/in.png")) << "an earlier output";
+    chmod(folder.Path("done/in.png").c_str(), 0444);
+    EXPECT_EQ(RunCommand(folder, {"apply", "in.png", "--out-dir", "done"}).status, EXIT_WOULD_OVERWRITE);
+    EXPECT_EQ(ReadText(folder.Path("done/in.png")), "an earlier output");
+    CommandResult forced = RunCommand(folder, {"apply", "in.png", "-o", "out.png", "--force"});
+    ASSERT_EQ(forced.status, EXIT_OK) << forced.err;
+    EXPECT_NE(ReadText(folder.Path("out.png")), "an earlier output");
+    EXPECT_EQ(ModeOf(folder.Path("out.png")), 0444u);
+    EXPECT_EQ(folder.EntryCount(), entriesBefore + 2);
+}
+
+// 16000 x 12000 RGB is more than the plug-in's whole far address space; a selection of
+// it is not, and only the selection goes there.
+TEST(CommandLargeImage, ASmallSelectionOfAnImageLargerThanFarMemoryIsFiltered) {
+    TempFolder folder;
+    WriteFlatPng(folder.Path("large.png"), 16000, 12000, 2, true);
+    CommandResult result =
+        RunCommand(folder, {"apply", "large.png", "-o", "out.png", "--select", "100,200,400,300"});
+    ASSERT_EQ(result.status, EXIT_OK) << result.err;
+    Outcome<Image> out = LoadImageFile(folder.Path("out.png"), DecodeContext{});
+    ASSERT_TRUE(out.ok());
+    EXPECT_EQ(out.value().width(), 16000);
+    EXPECT_EQ(out.value().height(), 12000);
+    // One colour in, one colour out: the filter moved pixels of the same value.
+    const uint8_t* last = out.value().Row(11999) + size_t{15999} * 3;
+    EXPECT_EQ(last[0], 0x40);
+    EXPECT_EQ(out.value().Row(250)[300 * 3 + 2], 0x40);
 }
 } // namespace
