@@ -138,11 +138,12 @@ Status SaveImageFile(const Image& image, const std::string& name, const SaveOpti
         return opened;
     Status encoded = Encode(image, output.stream(), format, options);
     // A cancel can also break a write (a signal while standard output is full): it is a cancel.
-    if (!encoded.ok() && !Abandoned(options.abandon)) {
+    bool abandoned = Abandoned(options.abandon);
+    if (!encoded.ok() && !abandoned) {
         output.Abandon();
         return Failure(encoded.failure().kind, shown + ": " + encoded.failure().message);
     }
-    if (Abandoned(options.abandon)) {
+    if (abandoned) {
         output.Abandon();
         return Failure(FailureKind::INTERRUPTED, shown + ": cancelled, nothing written");
     }

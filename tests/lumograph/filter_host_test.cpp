@@ -7,6 +7,7 @@
 #include "lumograph/host/far_pixel_storage.h"
 #include "lumograph/host/filter_host.h"
 #include "lumograph/host/plugin_catalog.h"
+#include "lumograph/host/run_limits.h"
 #include "platform/kernel.h"
 #include "tests/lumograph/temp_folder.h"
 #include "tests/lumograph/test_images.h"
@@ -264,6 +265,34 @@ TEST(FilterRuns, ACancelEndsTheRunWithNothingToWrite) {
     EXPECT_EQ(result.failure().kind, FailureKind::INTERRUPTED);
     // The host is still usable afterwards.
     EXPECT_TRUE(host->Apply(image, FilterRunOptions{}).ok());
+}
+
+// The plug-in reaches only the selection's source and mask in far memory: an image far
+// larger than the whole far heap filters as if it lay there itself.
+TEST(FilterRuns, OnlyTheSelectionOfAnImageInTheHostsMemoryGoesIntoFarMemory) {
+    auto host = OpenPlugin();
+    ASSERT_TRUE(host);
+    Image native = MakePatternImage(2000, 1500, COLOR_RGB); // 9 MB
+    Image inFar = MakePatternImage(2000, 1500, COLOR_RGB, AllocateFarPixels);
+    Image mask = MakePatternImage(2000, 1500, COLOR_GRAY);
+    FilterRunOptions options;
+    options.selection = Selection{700, 900, 780, 1010}; // top, left, bottom, right
+    options.mask = &mask;
+    options.amount = 80;
+    Image expected = Filter(*host, inFar, options);
+    inFar = Image();
+    PlatformSetMemoryCeiling(FAR_MEMORY_RESERVE + (1u << 20));
+    Outcome<Image> filtered = host->Apply(native, options);
+    // A selection whose copy cannot fit is refused before the plug-in is called.
+    options.selection = Selection{0, 0, 1500, 2000};
+    Outcome<Image> tooLarge = host->Apply(native, options);
+    PlatformSetMemoryCeiling(0);
+    ASSERT_TRUE(filtered.ok()) << filtered.failure().message;
+    EXPECT_TRUE(SameImage(expected, filtered.value()));
+    ASSERT_FALSE(tooLarge.ok());
+    EXPECT_EQ(tooLarge.failure().kind, FailureKind::NO_MEMORY);
+    EXPECT_NE(tooLarge.failure().message.find("select a smaller area"), std::string::npos)
+        << tooLarge.failure().message;
 }
 
 struct BadRunCase {

@@ -293,6 +293,39 @@ TEST(ImageFiles, ACancelledWriteLeavesNothing) {
     EXPECT_EQ(folder.EntryCount(), 0u);
 }
 
+// The cancel is asked every row while encoding: a long encode stops within a row of it.
+int abandonCalls = 0;
+bool AbandonAfterThreeRows() {
+    return ++abandonCalls > 3;
+}
+
+struct StopCase {
+    const char* name;
+    const char* file;
+    int pngLevel;
+};
+
+class EncodingStops : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(EncodingStops, WithinARowOfTheCancelAndLeavesNothing) {
+    TempFolder folder;
+    SaveOptions options;
+    options.pngLevel = GetParam().pngLevel;
+    options.abandon = AbandonAfterThreeRows;
+    abandonCalls = 0;
+    Status saved = SaveImageFile(MakePatternImage(40, 500, COLOR_RGB), folder.Path(GetParam().file), options);
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.failure().kind, FailureKind::INTERRUPTED);
+    EXPECT_LE(abandonCalls, 5) << "rows encoded after the cancel";
+    EXPECT_EQ(folder.EntryCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, EncodingStops,
+                         ::testing::Values(StopCase{"png_fast", "x.png", 2}, StopCase{"png_best", "x.png", 9},
+                                           StopCase{"jpeg", "x.jpg", 2}, StopCase{"ppm", "x.ppm", 2},
+                                           StopCase{"pam", "x.pam", 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ImageFiles, AnUnwritableFolderIsCannotWrite) {
     Status saved =
         SaveImageFile(MakePatternImage(4, 4, COLOR_RGB), "/nonexistent/folder/x.png", SaveOptions{});

@@ -186,6 +186,25 @@ TEST(GlobalMemory, CeilingCapsLiveBytes) {
     EXPECT_EQ(PlatformLiveBlockCount(), live);
 }
 
+// Every selector but the null one and the procedures' code segment is data: a block of
+// 500 MB, more than the heap held when code took an eighth of the selectors, fits.
+TEST(GlobalMemory, TheHeapHoldsEveryDataSelector) {
+    EXPECT_EQ(PlatformFarHeapBytes(), 8190u * 0x10000u);
+    const DWORD bytes = 500u << 20;
+    HGLOBAL handle = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    ASSERT_NE(handle, 0);
+    FARPTR block = GlobalLock(handle);
+    auto* last = static_cast<uint8_t*>(FarToNative(FarAdd(block, static_cast<int32_t>(bytes - 1)), 1));
+    ASSERT_NE(last, nullptr);
+    *last = 7;
+    EXPECT_EQ(FarToNative(FarAdd(block, static_cast<int32_t>(bytes)), 1), nullptr);
+    GlobalUnlock(handle);
+    GlobalFree(handle);
+    PlatformSetMemoryCeiling(1 << 20);
+    EXPECT_EQ(PlatformFarHeapBytes(), 1u << 20);
+    PlatformSetMemoryCeiling(0);
+}
+
 TEST(GlobalMemory, RequestBeyondTheSelectorSpaceFails) {
     DWORD live = PlatformLiveBlockCount();
     EXPECT_EQ(GlobalAlloc(GMEM_MOVEABLE, 0xFFFFFFFFu), 0);
