@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps configure build demo check check-asan check-exhaustive bench format
+.PHONY: deps configure build demo check check-asan check-exhaustive bench fuzz format
 
 deps:
 	@bash scripts/install-deps.sh
@@ -28,6 +28,10 @@ check-exhaustive: build
 
 bench: build
 	@bash bench/run.sh $(BUILD)
+
+# Every fuzz target for minutes rather than the seconds make check gives them.
+fuzz: build
+	@bash fuzz/run_long.sh $(BUILD)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

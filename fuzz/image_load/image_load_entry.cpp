@@ -1,5 +1,6 @@
 // Fuzz entry: any bytes through the host's image decoding, as a file from the user
-// would come. Only small images are accepted so that a run stays fast and bounded.
+// would come, with the command's limit on a side (so the size checks after the header
+// are reached) and a byte limit the fuzzer's memory limit allows.
 #include "lumograph/image/byte_source.h"
 #include "lumograph/image/image_file.h"
 #include <cstdint>
@@ -7,7 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryByteSource source(data, size);
     DecodeContext context;
-    context.limits.maxSide = 4096;
+    context.limits.maxSide = IMAGE_MAX_SIDE;
     context.limits.maxBytes = 16 << 20;
     Outcome<Image> image = DecodeImage(source, context);
     if (image.ok()) {
