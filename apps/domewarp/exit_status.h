@@ -5,19 +5,22 @@
 //   1   an unexpected internal failure
 //   2   malformed command line (unknown option, missing or extra argument)
 //   3   a value out of range: --amount outside -100..100, --mode, --interpolation,
-//       --format, --quality, --png-level or --display not one of their values
+//       --format, --quality, --png-level or --display not one of their values; any
+//       option given an empty value
 //   4   an input, mask, input script or folder that is missing or cannot be opened
 //   5   a corrupt file (not decodable as the format it claims)
 //   6   a truncated file
-//   7   an unsupported file: unknown format, PBM, too large, or an output format that
+//   7   an unsupported file: unknown format, PBM, larger than 32767 pixels on a side
+//       (from the header, for every format), or an output format that
 //       cannot hold the image's colour model (e.g. RGBA as JPEG)
-//   8   a selection outside the image or empty
+//   8   a selection outside the image, empty or larger than 11585 pixels on a side;
+//       an image larger than that with no --select
 //   9   a mask of the wrong size, or not 8-bit gray
 //   10  no plug-in at the path given, or a module that is not a usable plug-in
 //   11  the plug-in reported a failure, or asked for something the host refused
-//   12  out of memory
+//   12  out of memory, or a selection that does not fit the plug-in's far memory
 //   13  an output that cannot be written
-//   14  an output that is one of the inputs (give --force to allow it)
+//   14  an output that is one of the inputs, or read-only (give --force to allow it)
 //   15  the input script ran out while a dialog still waited for input (the
 //       screenshot, when asked for, shows it; nothing else was written)
 //   130 cancelled with Ctrl-C or the dialog's Cancel; nothing was written

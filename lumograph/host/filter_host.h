@@ -63,7 +63,8 @@ class FilterHost {
     void SetWorkingMemoryLimit(int32_t bytes) { workingMemoryLimit = bytes; }
 
     // Filters `source` and answers the new image; the source is not changed. The source
-    // is handed to the plug-in in place when it lies in far memory, else through a copy.
+    // is handed to the plug-in in place when it lies in far memory, else the area the
+    // plug-in asks for (the selection) is copied there, and the mask's part likewise.
     Outcome<Image> Apply(const Image& source, const FilterRunOptions& options);
 
     // The settings the plug-in's block holds, once it has created one.

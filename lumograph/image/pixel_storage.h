@@ -1,7 +1,7 @@
-// Where an image's bytes live. The command keeps the image it filters in the system's far
-// memory so that it can hand the plug-in a far pointer into it without a copy; tests and
-// the fuzz target keep theirs in ordinary memory. Loaders take a factory and so decode
-// straight into the place the caller wants.
+// Where an image's bytes live: in ordinary memory, or in the system's far memory, where
+// the plug-in can be handed a far pointer into the image itself (the host copies just
+// the selection there otherwise, as the command does, since far memory is small).
+// Loaders take a factory and so decode straight into the place the caller wants.
 #pragma once
 #include "platform/types.h"
 #include <cstddef>
