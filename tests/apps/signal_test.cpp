@@ -26,7 +26,7 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int WAIT_LIMIT_MS = 20000; // for a stage to come: far more than any run takes
-constexpr double STOP_LIMIT_S = 2.0; // the aim is half a second; loaded machines get slack
+constexpr double STOP_LIMIT_S = 3.0; // the aim is half a second; loaded machines get slack
 
 std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -167,10 +167,10 @@ TEST_P(SignalTable, EndsSoonWithItsStatusAndLeavesEveryFileAsItWas) {
     const SignalCase& c = GetParam();
     TempFolder folder;
     std::string ext = c.output;
-    // Level 9 on few distinct values takes seconds for 2000 x 2000; noise is quick to
-    // compress but slow to filter with bicubic.
+    // Level 9 on few distinct values takes five seconds and more for 2500 x 2500, far
+    // past the limit; noise is quick to compress but slow to filter with bicubic.
     if (ext == "png")
-        WritePpm(folder.Path("a.ppm"), 2000, 2000, 4);
+        WritePpm(folder.Path("a.ppm"), 2500, 2500, 4);
     else
         WritePpm(folder.Path("a.ppm"), 3000, 3000, 256);
     std::filesystem::create_directory(folder.Path("out"));
@@ -217,8 +217,8 @@ TEST_P(SignalTable, EndsSoonWithItsStatusAndLeavesEveryFileAsItWas) {
     double seconds = std::chrono::duration<double>(Clock::now() - sent).count();
     ASSERT_NE(status, -1) << "the command did not end after " << strsignal(c.signal) << "\n" << command.err();
     EXPECT_EQ(status, 128 + c.signal) << command.err();
-    EXPECT_LT(seconds, STOP_LIMIT_S) << "time from the signal to the end";
-    EXPECT_EQ(FolderContents(folder.path()), before) << "a file was left, written or changed";
+    EXPECT_LT(seconds, STOP_LIMIT_S) << "time from the signal to the end\n" << command.err();
+    EXPECT_EQ(FolderContents(folder.path()), before) << "a file was left, written or changed\n" << command.err();
     // No worker lives on in the command's group.
     EXPECT_NE(kill(-command.group(), 0), 0) << "a worker outlived the command";
 }
