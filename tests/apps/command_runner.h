@@ -2,6 +2,7 @@
 // exit status and what it wrote to standard output and standard error.
 #pragma once
 #include "lumograph/image/image_file.h"
+#include "tests/apps/exec_command.h"
 #include "tests/lumograph/temp_folder.h"
 #include <fcntl.h>
 #include <fstream>
@@ -28,22 +29,8 @@ inline CommandResult RunCommand(const TempFolder& folder, std::vector<std::strin
     std::string outPath = folder.path() + "/../" + "stdout-" + std::to_string(getpid());
     std::string errPath = folder.path() + "/../" + "stderr-" + std::to_string(getpid());
     pid_t child = fork();
-    if (child == 0) {
-        if (chdir(folder.path().c_str()) != 0)
-            _exit(127);
-        int in = open(input.c_str(), O_RDONLY);
-        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        std::vector<char*> argv{const_cast<char*>(DOMEWARP_COMMAND)};
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(DOMEWARP_COMMAND, argv.data());
-        _exit(127);
-    }
+    if (child == 0)
+        ExecCommand(folder.path(), input, outPath, errPath, std::move(args));
     int raw = 0;
     waitpid(child, &raw, 0);
     CommandResult result;

@@ -7,6 +7,7 @@
 // while the signal goes to the parent alone, so the signal lands in the stage named.
 #include "apps/domewarp/exit_status.h"
 #include "lumograph/image/image_file.h"
+#include "tests/apps/exec_command.h"
 #include "tests/lumograph/temp_folder.h"
 #include <chrono>
 #include <csignal>
@@ -81,19 +82,7 @@ class RunningCommand {
         pid = fork();
         if (pid == 0) {
             setpgid(0, 0);
-            if (chdir(folder.path().c_str()) != 0)
-                _exit(127);
-            int quiet = open("/dev/null", O_RDWR);
-            int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(quiet, 0);
-            dup2(quiet, 1);
-            dup2(err, 2);
-            std::vector<char*> argv{const_cast<char*>(DOMEWARP_COMMAND)};
-            for (std::string& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(DOMEWARP_COMMAND, argv.data());
-            _exit(127);
+            ExecCommand(folder.path(), "/dev/null", "/dev/null", errPath, std::move(args));
         }
         setpgid(pid, pid); // both sides, so the group exists whichever runs first
         groupId = pid;
@@ -218,7 +207,8 @@ TEST_P(SignalTable, EndsSoonWithItsStatusAndLeavesEveryFileAsItWas) {
     ASSERT_NE(status, -1) << "the command did not end after " << strsignal(c.signal) << "\n" << command.err();
     EXPECT_EQ(status, 128 + c.signal) << command.err();
     EXPECT_LT(seconds, STOP_LIMIT_S) << "time from the signal to the end\n" << command.err();
-    EXPECT_EQ(FolderContents(folder.path()), before) << "a file was left, written or changed\n" << command.err();
+    EXPECT_EQ(FolderContents(folder.path()), before) << "a file was left, written or changed\n"
+                                                     << command.err();
     // No worker lives on in the command's group.
     EXPECT_NE(kill(-command.group(), 0), 0) << "a worker outlived the command";
 }
