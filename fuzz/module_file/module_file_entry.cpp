@@ -10,25 +10,28 @@
 #include <unistd.h>
 
 namespace {
-// One file, written again for every input, in a folder of this process's own.
-const std::string& ScratchFile() {
-    static const std::string path = [] {
-        char pattern[] = "/tmp/domewarp-module-fuzz-XXXXXX";
-        const char* folder = mkdtemp(pattern);
-        FUZZ_CHECK(folder != nullptr, "a scratch folder");
-        std::string name = std::string(folder) + "/module.so";
-        std::atexit([] {
-            unlink(ScratchFile().c_str());
-            rmdir(ScratchFile().substr(0, ScratchFile().rfind('/')).c_str());
-        });
-        return name;
-    }();
-    return path;
+// One file, written again for every input, in a folder of this process's own. Plain
+// arrays: the clean-up at exit must not outlive what it names.
+char scratchFolder[] = "/tmp/domewarp-module-fuzz-XXXXXX";
+char scratchFile[sizeof scratchFolder + 16];
+
+void RemoveScratch() {
+    unlink(scratchFile);
+    rmdir(scratchFolder);
+}
+
+const char* ScratchFile() {
+    if (scratchFile[0] == 0) {
+        FUZZ_CHECK(mkdtemp(scratchFolder) != nullptr, "a scratch folder");
+        std::snprintf(scratchFile, sizeof scratchFile, "%s/module.so", scratchFolder);
+        std::atexit(RemoveScratch);
+    }
+    return scratchFile;
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string& path = ScratchFile();
+    const std::string path = ScratchFile();
     FILE* file = std::fopen(path.c_str(), "wb");
     FUZZ_CHECK(file != nullptr, "the scratch file opens");
     FUZZ_CHECK(std::fwrite(data, 1, size, file) == size && std::fclose(file) == 0,
