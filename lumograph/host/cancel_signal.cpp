@@ -1,4 +1,5 @@
 #include "lumograph/host/cancel_signal.h"
+#include "lumograph/image/temporary_files.h"
 #include <cerrno>
 #include <csignal>
 #include <sys/prctl.h>
@@ -19,6 +20,14 @@ volatile std::sig_atomic_t workerCount = 0;
 
 void OnCancelSignal(int signal) {
     int saved = errno;
+    // Asked again before the first cancel is through (a second Ctrl-C, a scheduler's
+    // second word): end now, with nothing half-written left behind.
+    if (cancelFlag > 0) {
+        for (std::sig_atomic_t i = 0; i < workerCount; ++i)
+            kill(workers[i], signal);
+        RemoveTemporaryFiles();
+        _exit(128 + cancelFlag);
+    }
     if (cancelFlag == 0)
         cancelFlag = signal;
     for (std::sig_atomic_t i = 0; i < workerCount; ++i)

@@ -3,7 +3,9 @@
 // the run's cancel check answers it, the encoders look at it every row, and the command
 // looks at it between stages and ends with 128 + that number once its temporary files
 // are gone. Every such signal is also passed on to the worker processes registered
-// with ForwardCancelTo, so that stopping a parent stops its workers too.
+// with ForwardCancelTo, so that stopping a parent stops its workers too. A second such
+// signal before the first cancel is through ends the process at once, with 128 + the
+// first one's number, after removing the temporary output files (temporary_files.h).
 #pragma once
 #include <csignal>
 #include <sys/types.h>

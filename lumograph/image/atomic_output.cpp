@@ -1,5 +1,7 @@
 #include "lumograph/image/atomic_output.h"
+#include "lumograph/image/temporary_files.h"
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -70,17 +72,26 @@ Status AtomicOutput::Open() {
     std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
     std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
     std::string pattern = folder + "." + base + ".XXXXXX";
+    // No signal between creating the file and remembering it: a handler that has to end
+    // the process at once removes every remembered one.
+    sigset_t all, previous;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &previous);
     int descriptor = mkstemp(pattern.data());
+    int error = errno;
+    if (descriptor >= 0)
+        temporarySlot = RememberTemporaryFile(pattern);
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
     if (descriptor < 0)
-        return CannotWrite(name, errno);
+        return CannotWrite(name, error);
     fchmod(descriptor, OutputMode(name));
     temporaryName = pattern;
     file = fdopen(descriptor, "wb");
     if (!file) {
-        int error = errno;
+        error = errno;
         close(descriptor);
         unlink(temporaryName.c_str());
-        temporaryName.clear();
+        ForgetTemporary();
         return CannotWrite(name, error);
     }
     // Large buffered writes: the encoders hand over one row at a time.
@@ -114,10 +125,10 @@ Status AtomicOutput::Commit() {
     }
     if (failed) {
         unlink(temporaryName.c_str());
-        temporaryName.clear();
+        ForgetTemporary();
         return CannotWrite(name, error == 0 ? EIO : error);
     }
-    temporaryName.clear();
+    ForgetTemporary();
     if (int folderError = FlushFolder(FolderOf(name)))
         return CannotWrite(name, folderError);
     return Status::Ok();
@@ -134,6 +145,12 @@ void AtomicOutput::Abandon() {
     }
     if (!temporaryName.empty()) {
         unlink(temporaryName.c_str());
-        temporaryName.clear();
+        ForgetTemporary();
     }
+}
+
+void AtomicOutput::ForgetTemporary() {
+    ForgetTemporaryFile(temporarySlot);
+    temporarySlot = -1;
+    temporaryName.clear();
 }

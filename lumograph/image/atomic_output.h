@@ -24,11 +24,13 @@ class AtomicOutput {
     void Abandon();
 
   private:
+    void ForgetTemporary();
     std::string name;
     std::string temporaryName;
     FILE* file = nullptr;
     bool toStandardOutput = false;
     bool mayReplaceReadOnly;
+    int temporarySlot = -1; // where RemoveTemporaryFiles finds it
 };
 
 // Whether `name` is an existing file this process may not write to (for the superuser,

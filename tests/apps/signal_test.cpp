@@ -278,3 +278,29 @@ TEST(SignalWorkers, WorkersOfAParentKilledOutrightCancelAndEnd) {
     EXPECT_EQ(FolderContents(folder.path()), before) << "a file was left, written or changed";
 }
 } // namespace
+
+namespace {
+// A second signal before the first cancel is through (Ctrl-C pressed twice) ends the
+// command at once, still with the first one's status and no temporary file.
+TEST(SignalTwice, EndsAtOnceAndStillRemovesTheTemporaryFile) {
+    TempFolder folder;
+    WritePpm(folder.Path("a.ppm"), 2500, 2500, 4);
+    std::filesystem::create_directory(folder.Path("out"));
+    std::map<std::string, size_t> before = FolderContents(folder.path());
+    int inotify = inotify_init1(IN_CLOEXEC);
+    inotify_add_watch(inotify, folder.Path("out").c_str(), IN_CREATE);
+    RunningCommand command(folder, {"apply", "--out-dir", "out", "--format", "png", "--png-level", "9",
+                                    "--select", "0,0,16,16", "a.ppm"});
+    ASSERT_TRUE(AwaitEvent(inotify, IN_CREATE, ".")) << "no temporary output appeared";
+    close(inotify);
+    command.Hold();
+    command.Signal(SIGTERM);
+    command.Signal(SIGINT);
+    command.Resume();
+    // Both are pending when it resumes; which one it takes first is the kernel's choice.
+    int status = command.Await(WAIT_LIMIT_MS);
+    EXPECT_TRUE(status == 128 + SIGTERM || status == 128 + SIGINT) << status << "\n" << command.err();
+    EXPECT_EQ(command.err().find("cancelled"), std::string::npos) << "it did not end at once";
+    EXPECT_EQ(FolderContents(folder.path()), before) << "a file was left, written or changed";
+}
+} // namespace
