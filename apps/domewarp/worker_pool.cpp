@@ -38,9 +38,18 @@ void WaitForWorker(pid_t child) {
     while (waitpid(child, &raw, 0) < 0)
         if (errno != EINTR)
             return;
-    if (WIFSIGNALED(raw) && WTERMSIG(raw) != CancelSignal())
-        std::fprintf(stderr, "domewarp: a worker process ended by signal %d (%s); its input is not written\n",
-                     WTERMSIG(raw), strsignal(WTERMSIG(raw)));
+    // A worker ends by itself with 0; when this process was not cancelled, any other end
+    // (killed, or stopped at once by a second signal) is news the user must get.
+    if (CancelSignal() != 0 || (WIFEXITED(raw) && WEXITSTATUS(raw) == 0))
+        return;
+    int signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : WEXITSTATUS(raw) > 128 ? WEXITSTATUS(raw) - 128 : 0;
+    if (signal == 0)
+        std::fprintf(stderr, "domewarp: a worker process ended with status %d; its input is not written\n",
+                     WEXITSTATUS(raw));
+    else
+        std::fprintf(stderr,
+                     "domewarp: a worker process was stopped by signal %d (%s); its input is not written\n",
+                     signal, strsignal(signal));
 }
 } // namespace
 
