@@ -7,7 +7,7 @@
 // while the signal goes to the parent alone, so the signal lands in the stage named.
 #include "apps/domewarp/exit_status.h"
 #include "lumograph/image/image_file.h"
-#include "tests/apps/exec_command.h"
+#include "tests/apps/command_runner.h"
 #include "tests/lumograph/temp_folder.h"
 #include <chrono>
 #include <csignal>
@@ -28,11 +28,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int WAIT_LIMIT_MS = 20000; // for a stage to come: far more than any run takes
 constexpr double STOP_LIMIT_S = 3.0; // the aim is half a second; loaded machines get slack
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Every entry of a folder, hidden ones too, with a digest of its contents (printable
 // when a comparison fails, unlike the megabytes themselves).
