@@ -65,6 +65,9 @@ void BuildProfileTable() {
     int32_t largerSide =
         pluginState.areaWidth >= pluginState.areaHeight ? pluginState.areaWidth : pluginState.areaHeight;
     int32_t count = pluginState.profileRadius + 1;
+    // A table still held (a start without finish, a start after the dialog's build)
+    // would otherwise be lost when the new one takes its place.
+    ReleaseLockedField(settings.profileTable);
     FARPTR table = 0;
     if (largerSide <= PROFILE_MAX_SIDE && count > 0)
         table = AllocLocked(static_cast<uint32_t>(count) * 4);

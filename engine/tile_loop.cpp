@@ -262,9 +262,6 @@ void AdvanceTile(FilterParamBlock& block, bool maskInUse) {
 // The first continue call after a parameters request: the dialog, then the table for
 // the run from the confirmed amount, and no tile.
 void RunDialogCall() {
-    // A table still held here (parameters asked for after start) would be lost to the
-    // builds below, the preview's and the run's.
-    ReleaseLockedField(CurrentSettings().profileTable);
     RunParametersDialog();
     pluginState.currentAmount = CurrentSettings().amount.get();
     BuildProfileTable();

@@ -343,6 +343,24 @@ TEST_F(FilterRunTest, SecondStartWithoutFinishDoesNotLeakTheBuffer) {
     host.Call(SEL_FINISH);
 }
 
+// Out of protocol, but a host may do it: each start, and the dialog's build after a
+// start, replaces the table still held instead of losing it.
+TEST_F(FilterRunTest, ATableStillHeldIsReplacedNotLeaked) {
+    TestHost host;
+    host.Call(SEL_PREPARE);
+    ASSERT_EQ(host.Call(SEL_START), RESULT_OK);
+    DWORD blocks = PlatformLiveBlockCount();
+    ASSERT_EQ(host.Call(SEL_PREPARE), RESULT_OK);
+    ASSERT_EQ(host.Call(SEL_START), RESULT_OK);
+    EXPECT_EQ(PlatformLiveBlockCount(), blocks);
+    TestSystemCalls().dialogBoxAnswer = 1;
+    host.Call(SEL_PARAMETERS);
+    ASSERT_EQ(host.Call(SEL_CONTINUE), RESULT_OK); // the dialog call builds the run's table anew
+    EXPECT_EQ(PlatformLiveBlockCount(), blocks);
+    host.Call(SEL_FINISH);
+    EXPECT_EQ(PlatformLiveBlockCount(), blocks - 2);
+}
+
 TEST_F(FilterRunTest, AWholeRunTouchesOnlyTheFieldsOfEachStep) {
     for (uint8_t mask : {uint8_t(0), uint8_t(1)})
         for (int16_t mode : {MODE_NORMAL, MODE_HORIZONTAL, MODE_VERTICAL}) {
