@@ -49,22 +49,61 @@ Outcome<int16_t> ParseInterpolation(const std::string& text) {
     return Failure(FailureKind::BAD_VALUE, "--interpolation " + text + ": not nearest, bilinear or bicubic");
 }
 
-Outcome<Selection> ParseSelection(const std::string& text) {
-    std::vector<int64_t> values;
+namespace {
+// Splits `text` at every `separator`; answers false unless every part is a whole number
+// within a million (a selection any larger is refused by the image anyway).
+bool ParseNumbers(const std::string& text, char separator, std::vector<int64_t>& values) {
     size_t start = 0;
-    while (start <= text.size()) {
-        size_t comma = text.find(',', start);
-        std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    for (;;) {
+        size_t end = text.find(separator, start);
+        std::string part = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         int64_t value;
         if (!ParseWhole(part, value) || value < -1000000 || value > 1000000)
-            return Failure(FailureKind::USAGE, "--select " + text + ": expected X,Y,W,H in whole pixels");
+            return false;
         values.push_back(value);
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
+        if (end == std::string::npos)
+            return true;
+        start = end + 1;
     }
-    if (values.size() != 4)
-        return Failure(FailureKind::USAGE, "--select " + text + ": expected X,Y,W,H in whole pixels");
+}
+
+// WxH, then optionally an offset of two signed numbers: +X+Y, -X+Y, +X-Y or -X-Y.
+bool ParseGeometry(const std::string& text, std::vector<int64_t>& values) {
+    size_t x = text.find_first_of("xX");
+    if (x == std::string::npos)
+        return false;
+    size_t offset = text.find_first_of("+-", x);
+    std::string size = text.substr(0, offset);
+    size[x] = ',';
+    std::vector<int64_t> sides;
+    if (!ParseNumbers(size, ',', sides) || sides.size() != 2 || size.find_first_of("+-") != std::string::npos)
+        return false;
+    int64_t left = 0, top = 0;
+    if (offset != std::string::npos) {
+        size_t second = text.find_first_of("+-", offset + 1);
+        if (second == std::string::npos || second == offset + 1)
+            return false;
+        int64_t sign[2] = {text[offset] == '-' ? -1 : 1, text[second] == '-' ? -1 : 1};
+        std::vector<int64_t> place;
+        std::string first = text.substr(offset + 1, second - offset - 1), rest = text.substr(second + 1);
+        if (!ParseNumbers(first, ',', place) || !ParseNumbers(rest, ',', place) || place.size() != 2 ||
+            first.find_first_of("+-") != std::string::npos || rest.find_first_of("+-") != std::string::npos)
+            return false;
+        left = sign[0] * place[0];
+        top = sign[1] * place[1];
+    }
+    values = {left, top, sides[0], sides[1]};
+    return true;
+}
+} // namespace
+
+Outcome<Selection> ParseSelection(const std::string& text) {
+    std::vector<int64_t> values;
+    bool parsed = text.find(',') != std::string::npos ? ParseNumbers(text, ',', values) && values.size() == 4
+                                                      : ParseGeometry(text, values);
+    if (!parsed)
+        return Failure(FailureKind::USAGE,
+                       "--select " + text + ": expected X,Y,W,H, WxH+X+Y or WxH in whole pixels");
     Selection selection;
     selection.left = static_cast<int32_t>(values[0]);
     selection.top = static_cast<int32_t>(values[1]);

@@ -9,7 +9,8 @@
 Outcome<int16_t> ParseAmount(const std::string& text);
 Outcome<int16_t> ParseMode(const std::string& text);          // normal, horizontal, vertical
 Outcome<int16_t> ParseInterpolation(const std::string& text); // nearest, bilinear, bicubic
-// X,Y,W,H in pixels; only the form is checked here, the image decides the rest.
+// X,Y,W,H, WxH+X+Y (either offset may be negative, as -X) or WxH at the origin, in
+// pixels; only the form is checked here, the image decides the rest.
 Outcome<Selection> ParseSelection(const std::string& text);
 Outcome<ImageFormat> ParseFormat(const std::string& text);
 Outcome<int> ParseRange(const std::string& option, const std::string& text, int low, int high);

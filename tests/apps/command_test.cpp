@@ -248,6 +248,19 @@ TEST_F(CommandErrors, ASuccessfulRunWritesOnlyItsOutput) {
     EXPECT_EQ(out.value().colorModel(), COLOR_RGB);
 }
 
+TEST_F(CommandErrors, BothSelectionFormsFilterTheSameArea) {
+    ASSERT_EQ(RunCommand(folder, {"apply", "in.png", "-o", "a.png", "--select", "5,6,30,20"}).status,
+              EXIT_OK);
+    CommandResult geometry = RunCommand(folder, {"apply", "in.png", "-o", "b.png", "--select", "30x20+5+6"});
+    ASSERT_EQ(geometry.status, EXIT_OK) << geometry.err;
+    ASSERT_EQ(RunCommand(folder, {"apply", "in.png", "-o", "c.png", "--select", "30x20"}).status, EXIT_OK);
+    ASSERT_EQ(RunCommand(folder, {"apply", "in.png", "-o", "d.png", "--select", "0,0,30,20"}).status,
+              EXIT_OK);
+    EXPECT_EQ(Bytes(folder.Path("a.png")), Bytes(folder.Path("b.png")));
+    EXPECT_EQ(Bytes(folder.Path("c.png")), Bytes(folder.Path("d.png")));
+    EXPECT_NE(Bytes(folder.Path("a.png")), Bytes(folder.Path("c.png")));
+}
+
 TEST(Command, StandardInputToStandardOutputKeepsTheFormat) {
     TempFolder folder;
     Save(MakePatternImage(50, 40, COLOR_RGB), folder.Path("in.ppm"));
