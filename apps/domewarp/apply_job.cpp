@@ -3,8 +3,10 @@
 #include "apps/domewarp/plugin_location.h"
 #include "apps/domewarp/report.h"
 #include "lumograph/host/cancel_signal.h"
+#include "lumograph/host/far_pixel_storage.h"
 #include "lumograph/host/run_limits.h"
 #include "lumograph/image/atomic_output.h"
+#include "lumograph/image/color_model.h"
 #include <set>
 #include <sys/stat.h>
 
@@ -187,6 +189,7 @@ Status ApplyWorker::Process(size_t index) {
         return savable;
     FilterRunOptions run = job.run;
     run.inputName = DisplayName(input);
+    run.showProgress = CurrentVerbosity() != Verbosity::QUIET;
     run.mask = mask ? &*mask : nullptr;
     // The dialog sets the settings once; later inputs keep them, as the editor does.
     run.requestParameters = job.dialog && !dialogShown;
@@ -204,5 +207,11 @@ Status ApplyWorker::Process(size_t index) {
     image = Failure();
     if (CancelRequested())
         return Failure(FailureKind::INTERRUPTED, run.inputName + ": cancelled");
-    return SaveImageFile(filtered.value(), output, save);
+    Status saved = SaveImageFile(filtered.value(), output, save);
+    if (saved.ok())
+        ReportDetail("wrote " + (output == "-" ? std::string("standard output") : output) + " from " +
+                     run.inputName + " (" + std::to_string(filtered.value().width()) + "x" +
+                     std::to_string(filtered.value().height()) + " " +
+                     ColorModelName(filtered.value().colorModel()) + ")");
+    return saved;
 }

@@ -27,6 +27,7 @@ int RunDemo(const std::string& output, const std::string& before, const std::str
         return ReportFailure(host.failure());
     FilterRunOptions run;
     run.inputName = "test card";
+    run.showProgress = CurrentVerbosity() != Verbosity::QUIET;
     Outcome<Image> filtered = host.value()->Apply(card.value(), run);
     if (!filtered.ok())
         return ReportFailure(filtered.failure());
@@ -39,13 +40,14 @@ int RunDemo(const std::string& output, const std::string& before, const std::str
     if (!saved.ok())
         return ReportFailure(saved.failure());
     std::optional<StoredSettings> settings = host.value()->storedSettings();
-    std::fprintf(stderr, "domewarp: wrote %s: the %dx%d test card through the filter (amount %d, %s)\n",
-                 output == "-" ? "standard output" : output.c_str(), TESTCARD_WIDTH, TESTCARD_HEIGHT,
-                 settings ? settings->amount : 0,
-                 !settings             ? "?"
-                 : settings->mode == 0 ? "normal"
-                 : settings->mode == 1 ? "horizontal"
-                                       : "vertical");
+    const char* mode = !settings             ? "?"
+                       : settings->mode == 0 ? "normal"
+                       : settings->mode == 1 ? "horizontal"
+                                             : "vertical";
+    ReportDone("wrote " + (output == "-" ? std::string("standard output") : output) + ": the " +
+               std::to_string(TESTCARD_WIDTH) + "x" + std::to_string(TESTCARD_HEIGHT) +
+               " test card through the filter (amount " + std::to_string(settings ? settings->amount : 0) +
+               ", " + mode + ")");
     return EXIT_OK;
 }
 
@@ -55,7 +57,7 @@ int RunPlugins(const std::string& folder) {
     if (!found.ok())
         return ReportFailure(found.failure());
     if (found.value().empty())
-        std::fprintf(stderr, "domewarp: no plug-ins in %s\n", where.c_str());
+        ReportDone("no plug-ins in " + where);
     for (const PluginListing& plugin : found.value())
         std::printf("%s\t%s\t%s\t%s (%s)\n", plugin.path.c_str(), plugin.category.c_str(),
                     plugin.menuText.c_str(), plugin.moduleName.c_str(), plugin.description.c_str());

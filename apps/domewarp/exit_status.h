@@ -1,31 +1,5 @@
-// The command's exit statuses, one per kind of failure. The README carries the same
-// table; keep the two in step.
-//
-//   0   success
-//   1   an unexpected internal failure
-//   2   malformed command line (unknown option, missing or extra argument)
-//   3   a value out of range: --amount outside -100..100, --mode, --interpolation,
-//       --format, --quality, --png-level or --display not one of their values; any
-//       option given an empty value
-//   4   an input, mask, input script or folder that is missing or cannot be opened
-//   5   a corrupt file (not decodable as the format it claims)
-//   6   a truncated file
-//   7   an unsupported file: unknown format, PBM, larger than 32767 pixels on a side
-//       (from the header, for every format), or an output format that
-//       cannot hold the image's colour model (e.g. RGBA as JPEG)
-//   8   a selection outside the image, empty or larger than 11585 pixels on a side;
-//       an image larger than that with no --select
-//   9   a mask of the wrong size, or not 8-bit gray
-//   10  no plug-in at the path given, or a module that is not a usable plug-in
-//   11  the plug-in reported a failure, or asked for something the host refused
-//   12  out of memory, or a selection that does not fit the plug-in's far memory
-//   13  an output that cannot be written
-//   14  an output that is one of the inputs, or read-only (give --force to allow it)
-//   15  the input script ran out while a dialog still waited for input (the
-//       screenshot, when asked for, shows it; nothing else was written)
-//   130 cancelled with Ctrl-C or the dialog's Cancel; nothing was written
-//   128 + N  stopped by signal N (SIGTERM 143, SIGHUP 129, SIGQUIT 131); nothing was
-//       written and no temporary file is left
+// The command's exit statuses, one per kind of failure. `--help` lists them from the
+// table below and the README carries the same table; a test keeps the two in step.
 #pragma once
 #include "lumograph/host/cancel_signal.h"
 #include "lumograph/image/failure.h"
@@ -54,6 +28,34 @@ enum : int {
 inline int CancelledStatus() {
     return CancelSignal() != 0 ? 128 + CancelSignal() : EXIT_INTERRUPTED;
 }
+
+struct ExitStatusLine {
+    int status;
+    const char* meaning;
+};
+
+inline constexpr ExitStatusLine EXIT_STATUS_LINES[] = {
+    {EXIT_OK, "success"},
+    {EXIT_INTERNAL, "an unexpected internal failure"},
+    {EXIT_USAGE, "malformed command line (unknown option, missing or extra argument, bad --select)"},
+    {EXIT_BAD_VALUE, "a value out of range (--amount, --mode, --interpolation, --format, ...) or empty"},
+    {EXIT_NO_INPUT, "an input, mask, input script or folder that is missing or cannot be opened"},
+    {EXIT_CORRUPT, "a corrupt file"},
+    {EXIT_TRUNCATED, "a truncated file"},
+    {EXIT_UNSUPPORTED, "an unsupported file, or an output format that cannot hold the image"},
+    {EXIT_BAD_SELECTION, "a selection outside the image, empty, or too large"},
+    {EXIT_BAD_MASK, "a mask of the wrong size, or not 8-bit gray"},
+    {EXIT_NO_PLUGIN, "no plug-in at the path given, or not a usable plug-in"},
+    {EXIT_PLUGIN_FAILED, "the plug-in failed, or asked for something the host refused"},
+    {EXIT_NO_MEMORY, "out of memory, or a selection that does not fit the plug-in's far memory"},
+    {EXIT_CANNOT_WRITE, "an output that cannot be written"},
+    {EXIT_WOULD_OVERWRITE, "an output that is one of the inputs, or read-only (give --force)"},
+    {EXIT_LEFT_OPEN, "the input script ran out while a dialog waited for input"},
+    {EXIT_INTERRUPTED, "cancelled (Ctrl-C or the dialog's Cancel); nothing was written"},
+};
+// After the table: the statuses of the signals, 128 + the signal's number.
+inline constexpr char EXIT_SIGNAL_LINE[] =
+    "128+N stopped by signal N (SIGTERM 143, SIGHUP 129, SIGQUIT 131); nothing written";
 
 inline int ExitStatusOf(FailureKind kind) {
     switch (kind) {

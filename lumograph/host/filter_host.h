@@ -39,6 +39,7 @@ struct FilterRunOptions {
     const Image* mask = nullptr;        // 8-bit gray of the image's size
     bool ignoreMask = false;            // offered but suppressed
     bool requestParameters = false;     // a parameters call first (the plug-in's dialog)
+    bool showProgress = true;           // the progress bar on a terminal
 };
 
 struct StoredSettings {

@@ -34,7 +34,7 @@ void SetRect(HostRect& rect, int32_t top, int32_t left, int32_t bottom, int32_t 
 FilterRun::FilterRun(FilterHost& filterHost, const Image& image, const FilterRunOptions& runOptions)
     : host(filterHost), source(image), options(runOptions),
       selection(runOptions.selection.value_or(Selection{0, 0, image.height(), image.width()})),
-      progress(runOptions.inputName.empty() ? "domewarp" : runOptions.inputName) {}
+      progress(runOptions.inputName.empty() ? "domewarp" : runOptions.inputName, runOptions.showProgress) {}
 
 FilterParamBlock& FilterRun::block() const {
     return host.paramBlock->As<FilterParamBlock>();

@@ -1,4 +1,6 @@
 #include "lumograph/host/plugin_catalog.h"
+#include "host/plugin_codes.h"
+#include "platform/dialog_template.h"
 #include "platform/module.h"
 #include <algorithm>
 #include <cstring>
@@ -48,6 +50,26 @@ Outcome<PluginListing> ReadPluginListing(const std::string& path) {
     listing.moduleName = moduleName;
     listing.description = description;
     return listing;
+}
+
+Outcome<std::string> ReadPluginTitle(const std::string& path) {
+    std::vector<uint8_t> bytes(4096);
+    DWORD size = 0;
+    char error[256] = "";
+    if (!ReadModuleFileResource(path.c_str(), RT_DIALOG, MAKEINTRESOURCE(IDD_ABOUT), bytes.data(),
+                                static_cast<DWORD>(bytes.size()), &size, error, sizeof error))
+        return Failure(FailureKind::NO_PLUGIN, std::string(error[0] ? error : "no about box") + " (dialog " +
+                                                   std::to_string(IDD_ABOUT) + ")");
+    DialogTemplate about;
+    DialogTemplateStatus status =
+        ParseDialogTemplate(bytes.data(), std::min<DWORD>(size, static_cast<DWORD>(bytes.size())), &about);
+    if (status != DLGTPL_OK)
+        return Failure(FailureKind::NO_PLUGIN,
+                       path + ": the about box is " + DialogTemplateStatusText(status));
+    for (const DialogItemTemplate& item : about.items)
+        if (item.predefinedClass == DLGCLASS_STATIC && !item.textIsOrdinal && !item.text.empty())
+            return item.text;
+    return Failure(FailureKind::NO_PLUGIN, path + ": the about box has no text");
 }
 
 Outcome<std::vector<PluginListing>> FindPlugins(const std::string& folder) {

@@ -17,5 +17,9 @@ struct PluginListing {
 // Reads one module file; fails when it is no module or carries no filter resources.
 Outcome<PluginListing> ReadPluginListing(const std::string& path);
 
+// The first line of the module's about box ("Domewarp V 2.5"): the name and version it
+// gives itself, read from the file without loading it.
+Outcome<std::string> ReadPluginTitle(const std::string& path);
+
 // The filters of a folder, sorted by path; files that are no filter modules are skipped.
 Outcome<std::vector<PluginListing>> FindPlugins(const std::string& folder);

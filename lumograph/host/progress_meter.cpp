@@ -7,8 +7,8 @@ constexpr auto PROGRESS_DELAY = std::chrono::milliseconds(500);
 constexpr int PROGRESS_BAR_WIDTH = 30;
 } // namespace
 
-ProgressMeter::ProgressMeter(std::string label)
-    : name(std::move(label)), toTerminal(isatty(STDERR_FILENO) != 0),
+ProgressMeter::ProgressMeter(std::string label, bool enabled)
+    : name(std::move(label)), toTerminal(enabled && isatty(STDERR_FILENO) != 0),
       started(std::chrono::steady_clock::now()) {}
 
 ProgressMeter::~ProgressMeter() {

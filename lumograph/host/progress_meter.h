@@ -8,7 +8,8 @@
 
 class ProgressMeter {
   public:
-    explicit ProgressMeter(std::string label);
+    // `enabled` false: never drawn (the command's --quiet).
+    explicit ProgressMeter(std::string label, bool enabled = true);
     ~ProgressMeter();
     void Report(int32_t done, int32_t total);
 
