@@ -14,6 +14,8 @@ struct ApplyRequest {
     std::string mask;
     bool ignoreMask = false;
     bool force = false;
+    bool strip = false;      // write no metadata
+    bool autoOrient = false; // turn each input upright by its EXIF orientation first
     std::string pluginPath;
     int jobs = 1;
     bool dialog = false; // the plug-in's parameters dialog before the first input

@@ -7,6 +7,8 @@
 #include "lumograph/host/run_limits.h"
 #include "lumograph/image/atomic_output.h"
 #include "lumograph/image/color_model.h"
+#include "lumograph/image/exif_orientation.h"
+#include "lumograph/image/orientation.h"
 #include <set>
 #include <sys/stat.h>
 
@@ -117,6 +119,8 @@ Outcome<ApplyJob> PrepareApplyJob(const ApplyRequest& request) {
     job.maskPath = request.mask;
     job.pluginPath = request.pluginPath.empty() ? DefaultPluginPath() : request.pluginPath;
     job.dialog = request.dialog;
+    job.strip = request.strip;
+    job.autoOrient = request.autoOrient;
     if (request.dialog && request.jobs > 1)
         return Failure(FailureKind::USAGE, "--dialog needs one process; leave out -j");
     Status named = NameOutputs(request, job);
@@ -124,6 +128,21 @@ Outcome<ApplyJob> PrepareApplyJob(const ApplyRequest& request) {
         return named.failure();
     return job;
 }
+
+namespace {
+// Turns a loaded image upright by its EXIF orientation and records it as upright.
+Status TurnUpright(Image& image, ImageMetadata& metadata, const std::string& name) {
+    int orientation = ReadExifOrientation(metadata.exif);
+    if (orientation == 1)
+        return Status::Ok();
+    Outcome<Image> upright = OrientUpright(image, orientation, AllocateFarPixels);
+    if (!upright.ok())
+        return Failure(upright.failure().kind, DisplayName(name) + ": " + upright.failure().message);
+    image = std::move(upright.value());
+    WriteExifOrientation(metadata.exif, 1);
+    return Status::Ok();
+}
+} // namespace
 
 Outcome<std::unique_ptr<ApplyWorker>> ApplyWorker::Start(const ApplyJob& job) {
     std::unique_ptr<ApplyWorker> worker(new ApplyWorker(job));
@@ -140,10 +159,17 @@ Outcome<std::unique_ptr<ApplyWorker>> ApplyWorker::Start(const ApplyJob& job) {
         std::vector<std::string> notes;
         DecodeContext context;
         context.notes = &notes;
+        ImageMetadata maskMetadata;
+        context.metadata = &maskMetadata;
         Outcome<Image> mask = LoadImageFile(job.maskPath, context);
         ReportNotes(notes);
         if (!mask.ok())
             return mask.failure();
+        if (job.autoOrient) {
+            Status turned = TurnUpright(mask.value(), maskMetadata, job.maskPath);
+            if (!turned.ok())
+                return turned.failure();
+        }
         worker->mask = std::move(mask.value());
     }
     return worker;
@@ -174,6 +200,8 @@ Status ApplyWorker::Process(size_t index) {
         return AcceptInputSize(width, height, channels);
     };
     ImageFormat inputFormat = ImageFormat::UNKNOWN;
+    ImageMetadata metadata;
+    context.metadata = &metadata;
     Outcome<Image> image = LoadImageFile(input, context, &inputFormat);
     ReportNotes(notes);
     // Ctrl-C while waiting for input breaks the read: that is a cancel, not a bad file.
@@ -181,12 +209,26 @@ Status ApplyWorker::Process(size_t index) {
         return Failure(FailureKind::INTERRUPTED, DisplayName(input) + ": cancelled, nothing written");
     if (!image.ok())
         return image.failure();
+    if (job.autoOrient) {
+        Status turned = TurnUpright(image.value(), metadata, input);
+        if (!turned.ok())
+            return turned;
+    }
     SaveOptions save = job.save;
     if (inputFormat != ImageFormat::UNKNOWN)
         save.fallback = inputFormat;
-    Status savable = CheckCanSave(image.value().colorModel(), output, save);
+    int16_t model = image.value().colorModel();
+    Status savable = CheckCanSave(model, output, save);
     if (!savable.ok())
         return savable;
+    if (!job.strip) {
+        save.metadata = &metadata;
+        ImageFormat format = OutputFormat(model, output, save);
+        std::string dropped = DroppedMetadata(metadata, format, model);
+        if (!dropped.empty())
+            ReportNotes({(output == "-" ? std::string("standard output") : output) + ": " +
+                         ImageFormatName(format) + " cannot hold " + dropped + "; dropped"});
+    }
     FilterRunOptions run = job.run;
     run.inputName = DisplayName(input);
     run.showProgress = CurrentVerbosity() != Verbosity::QUIET;

@@ -16,6 +16,8 @@ struct ApplyJob {
     SaveOptions save;
     std::string pluginPath;
     bool dialog = false;
+    bool strip = false;
+    bool autoOrient = false;
 };
 
 Outcome<ApplyJob> PrepareApplyJob(const ApplyRequest& request);

@@ -8,7 +8,9 @@
 namespace {
 const char APPLY_EXAMPLES[] =
     R"(Coordinates (--select) and masks address the pixels as the file stores them, not as a
-viewer turns them by the EXIF orientation.
+viewer turns them by the EXIF orientation; with --auto-orient, the pixels as turned upright.
+The ICC profile, EXIF, XMP, comments and resolution are carried to the output as far as
+its format holds them (PNG and JPEG: all, netpbm: none, with a note); --strip drops them.
 
 Examples:
   domewarp apply photo.jpg -o bulged.jpg
@@ -81,6 +83,10 @@ void DeclareApply(CLI::App& app, ApplyRequest& request) {
         ->add_flag("--force", request.force,
                    "Allow an output to replace one of the inputs or a read-only file")
         ->group(output);
+    apply
+        ->add_flag("--strip", request.strip,
+                   "Write no metadata (ICC profile, EXIF, XMP, comments, resolution)")
+        ->group(output);
     const char* filter = "Filter";
     apply
         ->add_option("--amount", request.amount,
@@ -94,6 +100,10 @@ void DeclareApply(CLI::App& app, ApplyRequest& request) {
         ->add_option("--select", request.select,
                      "Area to filter, also as WxH+X+Y or WxH (at 0,0); default the whole image")
         ->type_name("X,Y,W,H")
+        ->group(filter);
+    apply
+        ->add_flag("--auto-orient", request.autoOrient,
+                   "Turn each input (and the mask) upright by its EXIF orientation first; the tag becomes 1")
         ->group(filter);
     apply
         ->add_option("--mask", request.mask, "8-bit gray image of the same size; each byte weights its pixel")

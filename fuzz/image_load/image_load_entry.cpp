@@ -2,6 +2,7 @@
 // would come, with the command's limit on a side (so the size checks after the header
 // are reached) and a byte limit the fuzzer's memory limit allows.
 #include "lumograph/image/byte_source.h"
+#include "lumograph/image/exif_orientation.h"
 #include "lumograph/image/image_file.h"
 #include <cstdint>
 
@@ -10,7 +11,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DecodeContext context;
     context.limits.maxSide = IMAGE_MAX_SIDE;
     context.limits.maxBytes = 16 << 20;
+    ImageMetadata metadata;
+    context.metadata = &metadata;
     Outcome<Image> image = DecodeImage(source, context);
+    // The EXIF found is followed like the orientation reader follows it; so are the raw bytes.
+    volatile int orientation = ReadExifOrientation(metadata.exif);
+    std::vector<uint8_t> raw(data, data + size);
+    orientation = orientation + ReadExifOrientation(raw);
     if (image.ok()) {
         // Every byte must have been written and be readable.
         volatile uint32_t sum = 0;

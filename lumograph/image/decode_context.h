@@ -3,6 +3,7 @@
 // user, not failures). Decoders give reasons without the file's name; the caller adds it.
 #pragma once
 #include "lumograph/image/abandon_check.h"
+#include "lumograph/image/image_metadata.h"
 #include "lumograph/image/outcome.h"
 #include "lumograph/image/pixel_storage.h"
 #include <cstdint>
@@ -30,6 +31,8 @@ struct DecodeContext {
 
     // The limits, then acceptSize: what every decoder asks once it knows the size.
     Status CheckSize(int64_t width, int64_t height, int channels) const;
+    // Where the decoder puts the file's metadata; null: not wanted.
+    ImageMetadata* metadata = nullptr;
 
     void Note(const std::string& text) const {
         if (notes)

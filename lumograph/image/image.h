@@ -1,5 +1,6 @@
-// An image in memory: 8-bit channels interleaved pixel by pixel, rows packed one after
-// the other (no padding), with the host's colour-model code.
+// An image in memory: 8-bit (or 16-bit, as native uint16_t) channels interleaved pixel by
+// pixel, rows packed one after the other (no padding), with the host's colour-model code.
+// The plug-in only ever sees 8-bit images; 16-bit ones are the host's own copies.
 #pragma once
 #include "lumograph/image/outcome.h"
 #include "lumograph/image/pixel_storage.h"
@@ -9,17 +10,22 @@
 class Image {
   public:
     Image() = default;
-    Image(int32_t width, int32_t height, int16_t colorModel, std::unique_ptr<PixelStorage> storage);
+    Image(int32_t width, int32_t height, int16_t colorModel, std::unique_ptr<PixelStorage> storage,
+          int16_t bytesPerSample = 1);
 
-    // A new image of the given size and model, its bytes from `factory` (not cleared).
+    // A new image of the given size and model, its bytes from `factory` (not cleared);
+    // `bytesPerSample` 1 or 2.
     static Outcome<Image> Allocate(int32_t width, int32_t height, int16_t colorModel,
-                                   const PixelStorageFactory& factory = AllocateNativePixels);
+                                   const PixelStorageFactory& factory = AllocateNativePixels,
+                                   int16_t bytesPerSample = 1);
 
     int32_t width() const { return imageWidth; }
     int32_t height() const { return imageHeight; }
     int16_t channels() const { return channelCount; }
     int16_t colorModel() const { return model; }
-    size_t rowBytes() const { return static_cast<size_t>(imageWidth) * channelCount; }
+    int16_t bytesPerSample() const { return sampleBytes; }
+    size_t pixelBytes() const { return static_cast<size_t>(channelCount) * static_cast<size_t>(sampleBytes); }
+    size_t rowBytes() const { return static_cast<size_t>(imageWidth) * pixelBytes(); }
     size_t byteCount() const { return rowBytes() * static_cast<size_t>(imageHeight); }
 
     uint8_t* pixels() { return storage ? storage->data() : nullptr; }
@@ -36,5 +42,6 @@ class Image {
     int32_t imageHeight = 0;
     int16_t channelCount = 0;
     int16_t model = 0;
+    int16_t sampleBytes = 1;
     std::unique_ptr<PixelStorage> storage;
 };

@@ -63,8 +63,9 @@ Outcome<Image> LoadImageFile(const std::string& name, const DecodeContext& conte
     return image;
 }
 
-namespace {
-ImageFormat ChooseFormat(int16_t colorModel, const std::string& name, const SaveOptions& options) {
+namespace {} // namespace
+
+ImageFormat OutputFormat(int16_t colorModel, const std::string& name, const SaveOptions& options) {
     ImageFormat format = options.format;
     if (format == ImageFormat::UNKNOWN)
         format = name == "-" ? options.fallback : FormatOfName(name);
@@ -78,12 +79,13 @@ ImageFormat ChooseFormat(int16_t colorModel, const std::string& name, const Save
     return format;
 }
 
+namespace {
 Status Encode(const Image& image, FILE* out, ImageFormat format, const SaveOptions& options) {
     switch (format) {
     case ImageFormat::PNG:
-        return EncodePng(image, out, options.pngLevel, options.abandon);
+        return EncodePng(image, out, options.pngLevel, options.abandon, options.metadata);
     case ImageFormat::JPEG:
-        return EncodeJpeg(image, out, options.jpegQuality, options.abandon);
+        return EncodeJpeg(image, out, options.jpegQuality, options.abandon, options.metadata);
     case ImageFormat::PGM:
         return EncodeNetpbm(image, out, NetpbmKind::PGM, options.abandon);
     case ImageFormat::PPM:
@@ -99,7 +101,7 @@ Status Encode(const Image& image, FILE* out, ImageFormat format, const SaveOptio
 
 Status CheckCanSave(int16_t colorModel, const std::string& name, const SaveOptions& options) {
     std::string shown = name == "-" ? "standard output" : name;
-    ImageFormat format = ChooseFormat(colorModel, name, options);
+    ImageFormat format = OutputFormat(colorModel, name, options);
     bool fits = true;
     switch (format) {
     case ImageFormat::UNKNOWN:
@@ -131,7 +133,7 @@ Status SaveImageFile(const Image& image, const std::string& name, const SaveOpti
     Status savable = CheckCanSave(image.colorModel(), name, options);
     if (!savable.ok())
         return savable;
-    ImageFormat format = ChooseFormat(image.colorModel(), name, options);
+    ImageFormat format = OutputFormat(image.colorModel(), name, options);
     AtomicOutput output(name, options.replaceReadOnly);
     Status opened = output.Open();
     if (!opened.ok())

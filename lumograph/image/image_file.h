@@ -29,7 +29,12 @@ struct SaveOptions {
     AbandonCheck abandon = nullptr;
     // Whether an existing read-only file may be replaced.
     bool replaceReadOnly = false;
+    // Written into the file as far as its format holds it (see DroppedMetadata).
+    const ImageMetadata* metadata = nullptr;
 };
+
+// The format an image of `colorModel` is written in under `name`.
+ImageFormat OutputFormat(int16_t colorModel, const std::string& name, const SaveOptions& options);
 
 // Whether an image of this colour model can be written under `name`, so that a long
 // job can stop before it starts rather than after.

@@ -1,5 +1,6 @@
 #include "lumograph/image/jpeg_codec.h"
 #include "lumograph/image/color_model.h"
+#include "lumograph/image/jpeg_metadata.h"
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -103,7 +104,11 @@ Outcome<Image> DecodeJpeg(ByteSource& source, const DecodeContext& context) {
     work->source.manager.next_input_byte = nullptr;
     work->source.manager.bytes_in_buffer = 0;
     info.src = &work->source.manager;
+    if (context.metadata)
+        KeepJpegMetadataMarkers(&info);
     jpeg_read_header(&info, TRUE);
+    if (context.metadata)
+        ReadJpegMetadata(&info, *context.metadata);
 
     int16_t colorModel = COLOR_RGB;
     if (info.jpeg_color_space == JCS_GRAYSCALE) {
@@ -154,7 +159,8 @@ struct JpegWriteWork {
 };
 } // namespace
 
-Status EncodeJpeg(const Image& image, FILE* out, int quality, AbandonCheck abandon) {
+Status EncodeJpeg(const Image& image, FILE* out, int quality, AbandonCheck abandon,
+                  const ImageMetadata* metadata) {
     J_COLOR_SPACE space;
     switch (image.colorModel()) {
     case COLOR_GRAY:
@@ -189,7 +195,11 @@ Status EncodeJpeg(const Image& image, FILE* out, int quality, AbandonCheck aband
     info.in_color_space = space;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
+    if (metadata)
+        SetJpegDensity(&info, *metadata);
     jpeg_start_compress(&info, TRUE);
+    if (metadata)
+        WriteJpegMetadata(&info, *metadata);
     while (info.next_scanline < info.image_height) {
         if (Abandoned(abandon)) {
             jpeg_destroy_compress(&info);

@@ -10,5 +10,7 @@
 
 Outcome<Image> DecodeJpeg(ByteSource& source, const DecodeContext& context);
 
-// Writes gray, RGB and CMYK; `quality` 1..100. `abandon` as for EncodePng.
-Status EncodeJpeg(const Image& image, FILE* out, int quality, AbandonCheck abandon = nullptr);
+// Writes gray, RGB and CMYK; `quality` 1..100. `abandon` as for EncodePng; `metadata`
+// (may be null) goes into the file's markers.
+Status EncodeJpeg(const Image& image, FILE* out, int quality, AbandonCheck abandon = nullptr,
+                  const ImageMetadata* metadata = nullptr);

@@ -1,5 +1,6 @@
 #include "lumograph/image/png_codec.h"
 #include "lumograph/image/color_model.h"
+#include "lumograph/image/png_metadata.h"
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
@@ -119,7 +120,9 @@ Outcome<Image> DecodePng(ByteSource& source, const DecodeContext& context) {
     for (png_uint_32 y = 0; y < height; ++y)
         work->rows[y] = work->image->Row(static_cast<int32_t>(y));
     png_read_image(png, work->rows.data());
-    png_read_end(png, nullptr);
+    png_read_end(png, info);
+    if (context.metadata)
+        ReadPngMetadata(png, info, *context.metadata);
     png_destroy_read_struct(&png, &info, nullptr);
     return std::move(*work->image);
 }
@@ -151,7 +154,8 @@ int PngColorType(int16_t colorModel) {
 }
 } // namespace
 
-Status EncodePng(const Image& image, FILE* out, int level, AbandonCheck abandon) {
+Status EncodePng(const Image& image, FILE* out, int level, AbandonCheck abandon,
+                 const ImageMetadata* metadata) {
     int colorType = PngColorType(image.colorModel());
     if (colorType < 0)
         return Failure(FailureKind::UNSUPPORTED,
@@ -182,6 +186,8 @@ Status EncodePng(const Image& image, FILE* out, int level, AbandonCheck abandon)
     png_set_compression_buffer_size(png, 1 << 20);
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()),
                  8, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (metadata)
+        SetPngMetadata(png, info, *metadata);
     png_write_info(png, info);
     for (int32_t y = 0; y < image.height(); ++y) {
         if (Abandoned(abandon)) {

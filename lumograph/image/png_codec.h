@@ -11,4 +11,6 @@ Outcome<Image> DecodePng(ByteSource& source, const DecodeContext& context);
 
 // Writes gray, gray + alpha, RGB and RGBA; `level` is the zlib level 0..9. `abandon` is
 // asked every row; when it answers true the encoder stops with an INTERRUPTED failure.
-Status EncodePng(const Image& image, FILE* out, int level, AbandonCheck abandon = nullptr);
+// `metadata` (may be null) goes into the file's chunks.
+Status EncodePng(const Image& image, FILE* out, int level, AbandonCheck abandon = nullptr,
+                 const ImageMetadata* metadata = nullptr);
