@@ -12,6 +12,7 @@ struct ApplyRequest {
     std::string outDir; // --out-dir
     std::string amount, mode, select, interpolation = "bilinear", format, quality, pngLevel;
     std::string mask;
+    std::string depth; // "8", "16" or "" (as the input)
     bool ignoreMask = false;
     bool force = false;
     bool strip = false;      // write no metadata

@@ -9,6 +9,7 @@
 #include "lumograph/image/color_model.h"
 #include "lumograph/image/exif_orientation.h"
 #include "lumograph/image/orientation.h"
+#include "lumograph/image/sample_depth.h"
 #include <set>
 #include <sys/stat.h>
 
@@ -120,6 +121,11 @@ Outcome<ApplyJob> PrepareApplyJob(const ApplyRequest& request) {
     job.pluginPath = request.pluginPath.empty() ? DefaultPluginPath() : request.pluginPath;
     job.dialog = request.dialog;
     job.strip = request.strip;
+    if (!request.depth.empty()) {
+        if (request.depth != "8" && request.depth != "16")
+            return Failure(FailureKind::BAD_VALUE, "--depth " + request.depth + ": not 8 or 16");
+        job.depth = std::stoi(request.depth);
+    }
     job.autoOrient = request.autoOrient;
     if (request.dialog && request.jobs > 1)
         return Failure(FailureKind::USAGE, "--dialog needs one process; leave out -j");
@@ -202,6 +208,8 @@ Status ApplyWorker::Process(size_t index) {
     ImageFormat inputFormat = ImageFormat::UNKNOWN;
     ImageMetadata metadata;
     context.metadata = &metadata;
+    context.maxBytesPerSample = job.depth == 8 ? 1 : 2;
+    context.noteEightBits = job.depth != 8;
     Outcome<Image> image = LoadImageFile(input, context, &inputFormat);
     ReportNotes(notes);
     // Ctrl-C while waiting for input breaks the read: that is a cancel, not a bad file.
@@ -214,6 +222,12 @@ Status ApplyWorker::Process(size_t index) {
         if (!turned.ok())
             return turned;
     }
+    if (job.depth == 16 && image.value().bytesPerSample() == 1) {
+        Outcome<Image> wide = ToSixteenBits(image.value(), AllocateFarPixels);
+        if (!wide.ok())
+            return Failure(wide.failure().kind, DisplayName(input) + ": " + wide.failure().message);
+        image = std::move(wide.value());
+    }
     SaveOptions save = job.save;
     if (inputFormat != ImageFormat::UNKNOWN)
         save.fallback = inputFormat;
@@ -221,9 +235,12 @@ Status ApplyWorker::Process(size_t index) {
     Status savable = CheckCanSave(model, output, save);
     if (!savable.ok())
         return savable;
+    ImageFormat format = OutputFormat(model, output, save);
+    if (format == ImageFormat::JPEG && image.value().bytesPerSample() == 2)
+        ReportNotes({(output == "-" ? std::string("standard output") : output) +
+                     ": JPEG holds 8 bits a sample; 16-bit samples converted"});
     if (!job.strip) {
         save.metadata = &metadata;
-        ImageFormat format = OutputFormat(model, output, save);
         std::string dropped = DroppedMetadata(metadata, format, model);
         if (!dropped.empty())
             ReportNotes({(output == "-" ? std::string("standard output") : output) + ": " +

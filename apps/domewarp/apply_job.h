@@ -18,6 +18,7 @@ struct ApplyJob {
     bool dialog = false;
     bool strip = false;
     bool autoOrient = false;
+    int depth = 0; // bits a sample to write: 8, 16, or 0 for as the input has
 };
 
 Outcome<ApplyJob> PrepareApplyJob(const ApplyRequest& request);

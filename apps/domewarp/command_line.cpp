@@ -83,6 +83,9 @@ void DeclareApply(CLI::App& app, ApplyRequest& request) {
         ->add_flag("--force", request.force,
                    "Allow an output to replace one of the inputs or a read-only file")
         ->group(output);
+    apply->add_option("--depth", request.depth, "Bits a sample to write, 8 or 16; default as the input has")
+        ->type_name("BITS")
+        ->group(output);
     apply
         ->add_flag("--strip", request.strip,
                    "Write no metadata (ICC profile, EXIF, XMP, comments, resolution)")

@@ -11,6 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DecodeContext context;
     context.limits.maxSide = IMAGE_MAX_SIDE;
     context.limits.maxBytes = 16 << 20;
+    // Both ways of reading 16-bit samples, by the length of the input.
+    context.maxBytesPerSample = size % 2 == 0 ? 2 : 1;
     ImageMetadata metadata;
     context.metadata = &metadata;
     Outcome<Image> image = DecodeImage(source, context);

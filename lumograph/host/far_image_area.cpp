@@ -32,6 +32,21 @@ bool FarImageArea::Cover(const Image& image, int32_t top, int32_t left, int32_t 
     return true;
 }
 
+bool FarImageArea::Locate(const uint8_t* native, int32_t& row, size_t& byteInRow) const {
+    if (!source || stride <= 0)
+        return false;
+    const uint8_t* base = copy ? copy->data() : source->pixels();
+    size_t bytes = static_cast<size_t>(areaBottom - areaTop) * static_cast<size_t>(stride);
+    uintptr_t at = reinterpret_cast<uintptr_t>(native), start = reinterpret_cast<uintptr_t>(base);
+    if (at < start || at - start >= bytes)
+        return false;
+    size_t offset = at - start;
+    row = areaTop + static_cast<int32_t>(offset / static_cast<size_t>(stride));
+    byteInRow = static_cast<size_t>(areaLeft) * static_cast<size_t>(source->channels()) +
+                offset % static_cast<size_t>(stride);
+    return true;
+}
+
 FARPTR FarImageArea::AddressOf(int32_t top, int32_t left) const {
     FARPTR base = copy ? copy->address() : source->farAddress();
     int64_t offset = int64_t{top - areaTop} * stride + int64_t{left - areaLeft} * source->channels();

@@ -16,6 +16,9 @@ class FarImageArea {
     // The far address of pixel (top, left) of the image, which must be covered.
     FARPTR AddressOf(int32_t top, int32_t left) const;
     int32_t rowStride() const { return stride; }
+    // Where a native address inside what is covered lies in the image: its row and its
+    // byte within that row. False when it lies outside.
+    bool Locate(const uint8_t* native, int32_t& row, size_t& byteInRow) const;
 
   private:
     bool Holds(int32_t top, int32_t left, int32_t bottom, int32_t right) const;

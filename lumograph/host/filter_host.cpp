@@ -3,6 +3,7 @@
 #include "host/service_records.h"
 #include "lumograph/host/cancel_signal.h"
 #include "lumograph/host/filter_run.h"
+#include "lumograph/image/sample_depth.h"
 #include "platform/kernel.h"
 #include <cstring>
 
@@ -153,9 +154,22 @@ int16_t FilterHost::OnDispatch(int16_t code, FARPTR cell) {
 }
 
 Outcome<Image> FilterHost::Apply(const Image& source, const FilterRunOptions& options) {
-    FilterRun run(*this, source, options);
+    // The plug-in works on 8 bits: a 16-bit image is handed over as its 8-bit view, and
+    // the host follows every resampling request in its own 16-bit copy.
+    Image narrow;
+    if (source.bytesPerSample() == 2) {
+        Outcome<Image> view = ToEightBits(source);
+        if (!view.ok())
+            return Failure(FailureKind::NO_MEMORY, (options.inputName.empty() ? name : options.inputName) +
+                                                       ": " + view.failure().message);
+        narrow = std::move(view.value());
+    }
+    FilterRun run(*this, narrow.pixels() ? narrow : source, options);
+    if (narrow.pixels())
+        run.FollowInSixteenBits(source);
     activeRun = &run;
     Outcome<Image> result = run.Execute();
     activeRun = nullptr;
+    serviceProvider.onServed = nullptr;
     return result;
 }

@@ -66,6 +66,8 @@ class FilterHost {
     // Filters `source` and answers the new image; the source is not changed. The source
     // is handed to the plug-in in place when it lies in far memory, else the area the
     // plug-in asks for (the selection) is copied there, and the mask's part likewise.
+    // A 16-bit source gives a 16-bit result with the distortion the plug-in computed on
+    // the 8-bit view it was handed.
     Outcome<Image> Apply(const Image& source, const FilterRunOptions& options);
 
     // The settings the plug-in's block holds, once it has created one.

@@ -3,6 +3,7 @@
 #include "lumograph/host/cancel_signal.h"
 #include "lumograph/host/run_limits.h"
 #include "lumograph/image/color_model.h"
+#include "lumograph/resample/wide_resampler.h"
 #include "platform/kernel.h"
 #include <algorithm>
 #include <cstring>
@@ -21,6 +22,44 @@ bool IsEmpty(const HostRect& rect) {
 bool InsideImage(const HostRect& rect, const Image& image) {
     return rect.top.get() >= 0 && rect.left.get() >= 0 && rect.bottom.get() <= image.height() &&
            rect.right.get() <= image.width() && !IsEmpty(rect);
+}
+
+// The output's bytes outside the selection, from the source; inside, the tiles fill it.
+void CopyOutsideSelection(Image& output, const Image& source, const Selection& selection) {
+    const size_t pixel = source.pixelBytes();
+    for (int32_t y = 0; y < source.height(); ++y) {
+        if (y < selection.top || y >= selection.bottom) {
+            std::memcpy(output.Row(y), source.Row(y), source.rowBytes());
+            continue;
+        }
+        std::memcpy(output.Row(y), source.Row(y), static_cast<size_t>(selection.left) * pixel);
+        std::memcpy(output.Row(y) + selection.right * pixel, source.Row(y) + selection.right * pixel,
+                    static_cast<size_t>(source.width() - selection.right) * pixel);
+    }
+}
+
+// Copies channels first..last of each pixel; `pixel` and `sample` in bytes.
+void CopyChannels(uint8_t* to, const uint8_t* from, size_t bytes, size_t pixel, size_t sample, int16_t first,
+                  int16_t last) {
+    for (size_t i = 0; i < bytes; i += pixel)
+        std::memcpy(to + i + first * sample, from + i + first * sample, (last - first + 1) * sample);
+}
+
+// Blends the filtered pixels with the source by the mask's weight (0 keeps the source).
+template <typename Sample>
+void BlendByMask(Image& output, const Image& source, const Image& mask, const Selection& selection) {
+    const int32_t channels = source.channels();
+    for (int32_t y = selection.top; y < selection.bottom; ++y) {
+        const uint8_t* weights = mask.Row(y);
+        const auto* before = reinterpret_cast<const Sample*>(source.Row(y));
+        auto* after = reinterpret_cast<Sample*>(output.Row(y));
+        for (int32_t x = selection.left; x < selection.right; ++x)
+            for (int32_t k = 0; k < channels; ++k) {
+                size_t i = static_cast<size_t>(x) * channels + k;
+                after[i] = static_cast<Sample>(
+                    (int64_t{before[i]} * (255 - weights[x]) + int64_t{after[i]} * weights[x] + 127) / 255);
+            }
+    }
 }
 
 void SetRect(HostRect& rect, int32_t top, int32_t left, int32_t bottom, int32_t right) {
@@ -80,31 +119,36 @@ Status FilterRun::PrepareOutput() {
     if (!made.ok())
         return Fail(FailureKind::NO_MEMORY, made.failure().message);
     output = std::move(made.value());
-    const size_t channels = static_cast<size_t>(source.channels());
-    for (int32_t y = 0; y < source.height(); ++y) {
-        if (y < selection.top || y >= selection.bottom) {
-            std::memcpy(output.Row(y), source.Row(y), source.rowBytes());
-            continue;
-        }
-        std::memcpy(output.Row(y), source.Row(y), static_cast<size_t>(selection.left) * channels);
-        std::memcpy(output.Row(y) + selection.right * channels, source.Row(y) + selection.right * channels,
-                    static_cast<size_t>(source.width() - selection.right) * channels);
+    CopyOutsideSelection(output, source, selection);
+    if (wideSource) {
+        Outcome<Image> wide =
+            Image::Allocate(source.width(), source.height(), source.colorModel(), AllocateNativePixels, 2);
+        if (!wide.ok())
+            return Fail(FailureKind::NO_MEMORY, wide.failure().message);
+        wideOutput = std::move(wide.value());
+        CopyOutsideSelection(wideOutput, *wideSource, selection);
     }
     covered.assign(static_cast<size_t>(selection.bottom - selection.top), {});
     return Status::Ok();
 }
 
 void FilterRun::FillUncovered() {
-    const size_t channels = static_cast<size_t>(source.channels());
     for (size_t i = 0; i < covered.size(); ++i) {
         std::vector<std::pair<int32_t, int32_t>>& spans = covered[i];
         std::sort(spans.begin(), spans.end());
         int32_t y = selection.top + static_cast<int32_t>(i);
         int32_t x = selection.left;
+        auto copyInto = [y](Image& out, const Image& in, int32_t from, int32_t to) {
+            size_t pixel = in.pixelBytes();
+            std::memcpy(out.Row(y) + from * pixel, in.Row(y) + from * pixel,
+                        static_cast<size_t>(to - from) * pixel);
+        };
         auto copySource = [&](int32_t from, int32_t to) {
-            if (to > from)
-                std::memcpy(output.Row(y) + from * channels, source.Row(y) + from * channels,
-                            static_cast<size_t>(to - from) * channels);
+            if (to <= from)
+                return;
+            copyInto(output, source, from, to);
+            if (wideSource)
+                copyInto(wideOutput, *wideSource, from, to);
         };
         for (const auto& [start, end] : spans) {
             copySource(x, std::min(start, selection.right));
@@ -229,48 +273,91 @@ Status FilterRun::Deliver() {
                     source.Row(tileArea.top.get() + r) + tileArea.left.get() * channels, rowBytes);
     b.targetPixels.set(tileBuffer->address());
     b.targetRowStride.set(static_cast<int32_t>(rowBytes));
+    if (wideSource) {
+        wideTile.resize(2 * bytes);
+        for (int32_t r = 0; r < HostRectHeight(tileArea); ++r)
+            std::memcpy(wideTile.data() + 2 * r * rowBytes,
+                        wideSource->Row(tileArea.top.get() + r) + 2 * tileArea.left.get() * channels,
+                        2 * rowBytes);
+    }
     return Status::Ok();
 }
 
+std::string FilterRun::FollowRequest(const ServiceProvider::ServedRequest& request) {
+    // Only tiles make the output: a request into another buffer (the dialog's preview)
+    // needs no 16-bit copy.
+    size_t tileBytes = wideTile.size() / 2;
+    uintptr_t target = reinterpret_cast<uintptr_t>(request.target.base);
+    uintptr_t tile = tileBuffer ? reinterpret_cast<uintptr_t>(tileBuffer->data()) : 0;
+    if (!tileBuffer || target < tile || target - tile >= tileBytes)
+        return "";
+    int32_t row = 0;
+    size_t byteInRow = 0;
+    const int32_t stride = farSource.rowStride();
+    if (!farSource.Locate(request.source.base, row, byteInRow) || request.source.rowStep < 0 ||
+        request.source.columnStep < 0)
+        return "the plug-in resampled a tile from a buffer other than the image, which the host's 16-bit "
+               "copy "
+               "cannot follow";
+    // A step in the far copy is so many of its rows and bytes; in the 16-bit image the
+    // rows are the image's and every byte is two.
+    auto wideStep = [&](ptrdiff_t step) {
+        return (step / stride) * static_cast<ptrdiff_t>(wideSource->rowBytes()) + 2 * (step % stride);
+    };
+    SourcePlane wideFrom{wideSource->Row(row) + 2 * byteInRow, wideStep(request.source.rowStep),
+                         wideStep(request.source.columnStep)};
+    TargetPlane wideTo{wideTile.data() + 2 * (target - tile), 2 * request.target.rowStep,
+                       2 * request.target.columnStep};
+    if (request.rowsOnly)
+        ResampleWideRows(request.positions, request.rows, request.columns, wideFrom, wideTo, request.bounds,
+                         request.interpolation);
+    else
+        ResampleWide2D(request.positions, request.rows, request.columns, wideFrom, wideTo, request.bounds,
+                       request.interpolation);
+    return "";
+}
+
+void FilterRun::FollowInSixteenBits(const Image& wide) {
+    wideSource = &wide;
+    host.serviceProvider.onServed = [this](const ServiceProvider::ServedRequest& request) {
+        return FollowRequest(request);
+    };
+}
+
 void FilterRun::CopyTileBack() {
-    const size_t channels = static_cast<size_t>(source.channels());
-    size_t rowBytes = static_cast<size_t>(HostRectWidth(tileArea)) * channels;
     bool allChannels = tileFirstChannel == 0 && tileLastChannel == source.channels() - 1;
+    auto copyRow = [&](Image& out, const Image& in, const uint8_t* tile, int32_t r) {
+        size_t pixel = in.pixelBytes(), rowBytes = static_cast<size_t>(HostRectWidth(tileArea)) * pixel;
+        int32_t y = tileArea.top.get() + r;
+        const uint8_t* from = tile + r * rowBytes;
+        uint8_t* to = out.Row(y) + tileArea.left.get() * pixel;
+        if (allChannels) {
+            std::memcpy(to, from, rowBytes);
+            return;
+        }
+        // The other channels as they were: from the source, since the output may not
+        // hold them yet.
+        std::memcpy(to, in.Row(y) + tileArea.left.get() * pixel, rowBytes);
+        CopyChannels(to, from, rowBytes, pixel, static_cast<size_t>(in.bytesPerSample()), tileFirstChannel,
+                     tileLastChannel);
+    };
     for (int32_t r = 0; r < HostRectHeight(tileArea); ++r) {
-        const uint8_t* from = tileBuffer->data() + r * rowBytes;
-        uint8_t* to = output.Row(tileArea.top.get() + r) + tileArea.left.get() * channels;
         int32_t y = tileArea.top.get() + r;
         if (y >= selection.top && y < selection.bottom)
             covered[static_cast<size_t>(y - selection.top)].push_back(
                 {tileArea.left.get(), tileArea.right.get()});
-        if (allChannels) {
-            std::memcpy(to, from, rowBytes);
-            continue;
-        }
-        // The other channels as they were: from the source, since the output may not
-        // hold them yet.
-        std::memcpy(to, source.Row(y) + tileArea.left.get() * channels, rowBytes);
-        for (size_t i = 0; i < rowBytes; i += channels)
-            for (int16_t k = tileFirstChannel; k <= tileLastChannel; ++k)
-                to[i + k] = from[i + k];
+        copyRow(output, source, tileBuffer->data(), r);
+        if (wideSource)
+            copyRow(wideOutput, *wideSource, wideTile.data(), r);
     }
 }
 
 void FilterRun::ApplyMaskFollowUp() {
     if (!maskInUse || block().maskFollowUp == 0)
         return;
-    const int32_t channels = source.channels();
-    for (int32_t y = selection.top; y < selection.bottom; ++y) {
-        const uint8_t* weights = options.mask->Row(y);
-        const uint8_t* before = source.Row(y);
-        uint8_t* after = output.Row(y);
-        for (int32_t x = selection.left; x < selection.right; ++x)
-            for (int32_t k = 0; k < channels; ++k) {
-                size_t i = static_cast<size_t>(x) * channels + k;
-                after[i] = static_cast<uint8_t>(
-                    (before[i] * (255 - weights[x]) + after[i] * weights[x] + 127) / 255);
-            }
-    }
+    BlendByMask<uint8_t>(output, source, *options.mask, selection);
+    if (wideSource)
+        BlendByMask<uint16_t>(wideOutput, *wideSource, *options.mask, selection);
 }
 
 Outcome<Image> FilterRun::Execute() {
@@ -319,5 +406,5 @@ Outcome<Image> FilterRun::Execute() {
         return finished.failure();
     FillUncovered();
     ApplyMaskFollowUp();
-    return std::move(output);
+    return std::move(wideSource ? wideOutput : output);
 }

@@ -12,6 +12,9 @@
 class FilterRun {
   public:
     FilterRun(FilterHost& host, const Image& source, const FilterRunOptions& options);
+    // The run also fills a 16-bit output from `wide`, the 16-bit image the source is the
+    // 8-bit view of, following each resampling request; Execute answers that output.
+    void FollowInSixteenBits(const Image& wide);
     Outcome<Image> Execute();
     void OnProgress(int32_t done, int32_t total) { progress.Report(done, total); }
 
@@ -27,6 +30,7 @@ class FilterRun {
     void CopyTileBack();
     void FillUncovered();
     void ApplyMaskFollowUp();
+    std::string FollowRequest(const ServiceProvider::ServedRequest& request);
     Failure Fail(FailureKind kind, const std::string& reason) const;
     FilterParamBlock& block() const;
 
@@ -42,6 +46,10 @@ class FilterRun {
     int16_t tileFirstChannel = 0, tileLastChannel = 0;
     bool maskInUse = false;
     bool dialogPending = false;
+    // The 16-bit copies that follow the 8-bit ones, when the source has 16 bits.
+    const Image* wideSource = nullptr;
+    Image wideOutput;
+    std::vector<uint8_t> wideTile;
     // Per row of the selection: the column spans the tiles have written.
     std::vector<std::vector<std::pair<int32_t, int32_t>>> covered;
 };

@@ -125,6 +125,7 @@ void ServiceProvider::Resample2D(FARPTR requestAddress) {
         IsInterpolationCode(request->resampleParam.get()) ? request->resampleParam.get() : interpolation;
     resampler.Resample2D(planes.positions, rows, columns, planes.source, planes.target, bounds, code,
                          planes.wholePixels);
+    Follow(ServedRequest{planes.positions, rows, columns, planes.source, planes.target, bounds, code, false});
 }
 
 void ServiceProvider::ResampleRows(FARPTR requestAddress) {
@@ -159,6 +160,15 @@ void ServiceProvider::ResampleRows(FARPTR requestAddress) {
         IsInterpolationCode(request->resampleParam.get()) ? request->resampleParam.get() : interpolation;
     resampler.ResampleRows(planes.positions, rows, columns, planes.source, planes.target, bounds, code,
                            planes.wholePixels);
+    Follow(ServedRequest{planes.positions, rows, columns, planes.source, planes.target, bounds, code, true});
+}
+
+void ServiceProvider::Follow(const ServedRequest& request) {
+    if (!onServed)
+        return;
+    std::string reason = onServed(request);
+    if (!reason.empty())
+        Refuse(reason);
 }
 
 int16_t ServiceProvider::DrawPixels(FARPTR requestAddress) {

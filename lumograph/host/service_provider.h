@@ -31,6 +31,20 @@ class ServiceProvider {
     // is served; for tests that check what the plug-in asked.
     std::function<void(int16_t code, const uint8_t* record)> onResample;
 
+    // A request as served, its native planes resolved and checked.
+    struct ServedRequest {
+        const uint8_t* positions;
+        int32_t rows, columns;
+        SourcePlane source;
+        TargetPlane target;
+        SampleBounds bounds;
+        int16_t interpolation;
+        bool rowsOnly;
+    };
+    // Called after every request served, so that the host's 16-bit copy can follow it;
+    // answers "" or the reason it cannot, which refuses the request.
+    std::function<std::string(const ServedRequest& request)> onServed;
+
     int64_t plansReused() const { return resampler.reusedCount(); }
     int64_t channelsKept() const { return resampler.keptCount(); }
 
@@ -39,6 +53,7 @@ class ServiceProvider {
     void Resample2D(FARPTR request);
     void ResampleRows(FARPTR request);
     int16_t DrawPixels(FARPTR request);
+    void Follow(const ServedRequest& request);
 
     std::set<int16_t> offered;
     int16_t interpolation = INTERP_BILINEAR;

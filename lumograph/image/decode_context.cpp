@@ -16,8 +16,8 @@ Status CheckImageSize(int64_t width, int64_t height, int channels, const DecodeL
     return Status::Ok();
 }
 
-Status DecodeContext::CheckSize(int64_t width, int64_t height, int channels) const {
-    Status size = CheckImageSize(width, height, channels, limits);
+Status DecodeContext::CheckSize(int64_t width, int64_t height, int channels, int bytesPerSample) const {
+    Status size = CheckImageSize(width, height, channels * bytesPerSample, limits);
     if (!size.ok() || !acceptSize)
         return size;
     return acceptSize(static_cast<int32_t>(width), static_cast<int32_t>(height), channels);

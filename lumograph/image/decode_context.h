@@ -30,9 +30,14 @@ struct DecodeContext {
     std::function<Status(int32_t width, int32_t height, int channels)> acceptSize;
 
     // The limits, then acceptSize: what every decoder asks once it knows the size.
-    Status CheckSize(int64_t width, int64_t height, int channels) const;
+    // acceptSize is given the channels alone: the plug-in only ever sees 8 bits.
+    Status CheckSize(int64_t width, int64_t height, int channels, int bytesPerSample = 1) const;
     // Where the decoder puts the file's metadata; null: not wanted.
     ImageMetadata* metadata = nullptr;
+    // 2: 16-bit samples are kept as 16 bits; 1: scaled to 8 bits, with a note unless
+    // `noteEightBits` is false (the user asked for it).
+    int16_t maxBytesPerSample = 1;
+    bool noteEightBits = true;
 
     void Note(const std::string& text) const {
         if (notes)

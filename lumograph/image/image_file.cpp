@@ -4,6 +4,7 @@
 #include "lumograph/image/jpeg_codec.h"
 #include "lumograph/image/netpbm_codec.h"
 #include "lumograph/image/png_codec.h"
+#include "lumograph/image/sample_depth.h"
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -84,8 +85,15 @@ Status Encode(const Image& image, FILE* out, ImageFormat format, const SaveOptio
     switch (format) {
     case ImageFormat::PNG:
         return EncodePng(image, out, options.pngLevel, options.abandon, options.metadata);
-    case ImageFormat::JPEG:
-        return EncodeJpeg(image, out, options.jpegQuality, options.abandon, options.metadata);
+    case ImageFormat::JPEG: {
+        if (image.bytesPerSample() == 1)
+            return EncodeJpeg(image, out, options.jpegQuality, options.abandon, options.metadata);
+        // JPEG holds 8 bits a sample.
+        Outcome<Image> narrow = ToEightBits(image);
+        if (!narrow.ok())
+            return narrow.failure();
+        return EncodeJpeg(narrow.value(), out, options.jpegQuality, options.abandon, options.metadata);
+    }
     case ImageFormat::PGM:
         return EncodeNetpbm(image, out, NetpbmKind::PGM, options.abandon);
     case ImageFormat::PPM:

@@ -160,7 +160,32 @@ uint8_t ScaleSample(uint32_t value, uint32_t maxval) {
     return static_cast<uint8_t>((value * 255 + maxval / 2) / maxval);
 }
 
+// A sample of 0..maxval (above 255) as 16 bits.
+uint16_t WidenSample(uint32_t value, uint32_t maxval) {
+    if (value > maxval)
+        value = maxval;
+    return static_cast<uint16_t>((value * 65535 + maxval / 2) / maxval);
+}
+
+// Into a 16-bit image: every sample scaled to 0..65535.
+Status ReadWideBinaryRaster(ByteSource& source, const NetpbmHeader& header, Image& image) {
+    size_t samples = image.rowBytes() / 2;
+    std::vector<uint8_t> raw(samples * 2);
+    for (int32_t y = 0; y < image.height(); ++y) {
+        if (source.Read(raw.data(), raw.size()) != raw.size())
+            return source.failed() ? Failure(FailureKind::NO_INPUT, "read error")
+                                   : Failure(FailureKind::TRUNCATED, "truncated netpbm file");
+        auto* row = reinterpret_cast<uint16_t*>(image.Row(y));
+        for (size_t i = 0; i < samples; ++i)
+            row[i] = WidenSample((uint32_t{raw[2 * i]} << 8) | raw[2 * i + 1],
+                                 static_cast<uint32_t>(header.maxval));
+    }
+    return Status::Ok();
+}
+
 Status ReadBinaryRaster(ByteSource& source, const NetpbmHeader& header, Image& image) {
+    if (image.bytesPerSample() == 2)
+        return ReadWideBinaryRaster(source, header, image);
     size_t samples = image.rowBytes();
     bool wide = header.maxval > 255;
     std::vector<uint8_t> wideRow(wide ? samples * 2 : 0);
@@ -184,16 +209,22 @@ Status ReadBinaryRaster(ByteSource& source, const NetpbmHeader& header, Image& i
 }
 
 Status ReadAsciiRaster(NetpbmHeaderReader& reader, const NetpbmHeader& header, Image& image) {
+    bool wide = image.bytesPerSample() == 2;
     for (int32_t y = 0; y < image.height(); ++y) {
         uint8_t* row = image.Row(y);
-        for (size_t i = 0; i < image.rowBytes(); ++i) {
+        size_t samples = image.rowBytes() / static_cast<size_t>(image.bytesPerSample());
+        for (size_t i = 0; i < samples; ++i) {
             std::string word = reader.Word();
             int64_t value;
             if (word.empty())
                 return Failure(FailureKind::TRUNCATED, "truncated netpbm file");
             if (!ParseCount(word, 65535, value))
                 return Corrupt("bad sample");
-            row[i] = ScaleSample(static_cast<uint32_t>(value), static_cast<uint32_t>(header.maxval));
+            if (wide)
+                reinterpret_cast<uint16_t*>(row)[i] =
+                    WidenSample(static_cast<uint32_t>(value), static_cast<uint32_t>(header.maxval));
+            else
+                row[i] = ScaleSample(static_cast<uint32_t>(value), static_cast<uint32_t>(header.maxval));
         }
     }
     return Status::Ok();
@@ -208,15 +239,17 @@ Outcome<Image> DecodeNetpbm(ByteSource& source, const DecodeContext& context) {
     const NetpbmHeader& header = parsed.value();
     if (header.maxval < 1 || header.maxval > 65535)
         return Corrupt("maxval " + std::to_string(header.maxval) + " outside 1..65535");
-    Status size = context.CheckSize(header.width, header.height, ChannelsOfColorModel(header.colorModel));
+    int16_t bytesPerSample = header.maxval > 255 && context.maxBytesPerSample >= 2 ? 2 : 1;
+    Status size = context.CheckSize(header.width, header.height, ChannelsOfColorModel(header.colorModel),
+                                    bytesPerSample);
     if (!size.ok())
         return size.failure();
     Outcome<Image> image =
         Image::Allocate(static_cast<int32_t>(header.width), static_cast<int32_t>(header.height),
-                        header.colorModel, context.factory);
+                        header.colorModel, context.factory, bytesPerSample);
     if (!image.ok())
         return image;
-    if (header.maxval > 255)
+    if (header.maxval > 255 && bytesPerSample == 1 && context.noteEightBits)
         context.Note("16-bit samples converted to 8 bits");
     Status raster = header.ascii ? ReadAsciiRaster(reader, header, image.value())
                                  : ReadBinaryRaster(source, header, image.value());
@@ -225,20 +258,32 @@ Outcome<Image> DecodeNetpbm(ByteSource& source, const DecodeContext& context) {
     return image;
 }
 
+namespace {
+// A row of 16-bit samples as the file holds them, big-endian.
+void BigEndianRow(const Image& image, int32_t y, uint8_t* out) {
+    const auto* samples = reinterpret_cast<const uint16_t*>(image.Row(y));
+    for (size_t i = 0; i < image.rowBytes() / 2; ++i) {
+        out[2 * i] = static_cast<uint8_t>(samples[i] >> 8);
+        out[2 * i + 1] = static_cast<uint8_t>(samples[i]);
+    }
+}
+} // namespace
+
 Status EncodeNetpbm(const Image& image, FILE* out, NetpbmKind kind, AbandonCheck abandon) {
     int written;
+    const int maxval = image.bytesPerSample() == 2 ? 65535 : 255;
     if (kind == NetpbmKind::PGM && image.colorModel() == COLOR_GRAY) {
-        written = std::fprintf(out, "P5\n%d %d\n255\n", image.width(), image.height());
+        written = std::fprintf(out, "P5\n%d %d\n%d\n", image.width(), image.height(), maxval);
     } else if (kind == NetpbmKind::PPM && image.colorModel() == COLOR_RGB) {
-        written = std::fprintf(out, "P6\n%d %d\n255\n", image.width(), image.height());
+        written = std::fprintf(out, "P6\n%d %d\n%d\n", image.width(), image.height(), maxval);
     } else if (kind == NetpbmKind::PAM) {
         const char* tupleType = image.colorModel() == COLOR_GRAY         ? "GRAYSCALE"
                                 : image.colorModel() == COLOR_GRAY_ALPHA ? "GRAYSCALE_ALPHA"
                                 : image.colorModel() == COLOR_RGB        ? "RGB"
                                 : image.colorModel() == COLOR_RGBA       ? "RGB_ALPHA"
                                                                          : "CMYK";
-        written = std::fprintf(out, "P7\nWIDTH %d\nHEIGHT %d\nDEPTH %d\nMAXVAL 255\nTUPLTYPE %s\nENDHDR\n",
-                               image.width(), image.height(), image.channels(), tupleType);
+        written = std::fprintf(out, "P7\nWIDTH %d\nHEIGHT %d\nDEPTH %d\nMAXVAL %d\nTUPLTYPE %s\nENDHDR\n",
+                               image.width(), image.height(), image.channels(), maxval, tupleType);
     } else {
         return Failure(FailureKind::UNSUPPORTED, std::string(kind == NetpbmKind::PGM ? "PGM" : "PPM") +
                                                      " cannot hold a " + ColorModelName(image.colorModel()) +
@@ -246,10 +291,16 @@ Status EncodeNetpbm(const Image& image, FILE* out, NetpbmKind kind, AbandonCheck
     }
     if (written < 0)
         return Failure(FailureKind::CANNOT_WRITE, "write error");
+    std::vector<uint8_t> wideRow(image.bytesPerSample() == 2 ? image.rowBytes() : 0);
     for (int32_t y = 0; y < image.height(); ++y) {
         if (Abandoned(abandon))
             return EncodingAbandoned();
-        if (std::fwrite(image.Row(y), 1, image.rowBytes(), out) != image.rowBytes())
+        const uint8_t* row = image.Row(y);
+        if (!wideRow.empty()) {
+            BigEndianRow(image, y, wideRow.data());
+            row = wideRow.data();
+        }
+        if (std::fwrite(row, 1, image.rowBytes(), out) != image.rowBytes())
             return Failure(FailureKind::CANNOT_WRITE, "write error");
     }
     return Status::Ok();

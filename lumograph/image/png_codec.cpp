@@ -37,8 +37,10 @@ void ReadPngBytes(png_structp png, png_bytep data, size_t length) {
     }
 }
 
-// Lays out the transforms to 8-bit interleaved channels; answers the colour model.
-int16_t SetUpPngTransforms(png_structp png, png_infop info, const DecodeContext& context) {
+// Lays out the transforms to 8-bit (or kept 16-bit, native byte order) interleaved
+// channels; answers the colour model and sets `bytesPerSample`.
+int16_t SetUpPngTransforms(png_structp png, png_infop info, const DecodeContext& context,
+                           int16_t& bytesPerSample) {
     int colorType = png_get_color_type(png, info);
     int bitDepth = png_get_bit_depth(png, info);
     if (colorType == PNG_COLOR_TYPE_PALETTE)
@@ -47,9 +49,13 @@ int16_t SetUpPngTransforms(png_structp png, png_infop info, const DecodeContext&
         png_set_expand_gray_1_2_4_to_8(png);
     if (png_get_valid(png, info, PNG_INFO_tRNS))
         png_set_tRNS_to_alpha(png);
-    if (bitDepth == 16) {
+    bytesPerSample = bitDepth == 16 && context.maxBytesPerSample >= 2 ? 2 : 1;
+    if (bitDepth == 16 && bytesPerSample == 2) {
+        png_set_swap(png); // PNG stores samples big-endian
+    } else if (bitDepth == 16) {
         png_set_scale_16(png);
-        context.Note("16-bit samples converted to 8 bits");
+        if (context.noteEightBits)
+            context.Note("16-bit samples converted to 8 bits");
     }
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
@@ -95,16 +101,17 @@ Outcome<Image> DecodePng(ByteSource& source, const DecodeContext& context) {
     // Ancillary chunks are not needed; a bad CRC in one must not lose the picture.
     png_set_crc_action(png, PNG_CRC_DEFAULT, PNG_CRC_WARN_DISCARD);
     png_read_info(png, info);
-    int16_t colorModel = SetUpPngTransforms(png, info, context);
+    int16_t bytesPerSample = 1;
+    int16_t colorModel = SetUpPngTransforms(png, info, context, bytesPerSample);
     png_uint_32 width = png_get_image_width(png, info);
     png_uint_32 height = png_get_image_height(png, info);
     {
-        Status size = context.CheckSize(width, height, ChannelsOfColorModel(colorModel));
+        Status size = context.CheckSize(width, height, ChannelsOfColorModel(colorModel), bytesPerSample);
         if (colorModel == 0)
             size = Failure(FailureKind::UNSUPPORTED, "unsupported PNG channel layout");
         Outcome<Image> image =
             size.ok() ? Image::Allocate(static_cast<int32_t>(width), static_cast<int32_t>(height), colorModel,
-                                        context.factory)
+                                        context.factory, bytesPerSample)
                       : Outcome<Image>(size.failure());
         if (!image.ok() || png_get_rowbytes(png, info) != image.value().rowBytes()) {
             work->failure =
@@ -185,10 +192,13 @@ Status EncodePng(const Image& image, FILE* out, int level, AbandonCheck abandon,
     // One large IDAT chunk at a time: fewer zlib calls, chunk headers and CRC runs.
     png_set_compression_buffer_size(png, 1 << 20);
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()),
-                 8, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 8 * image.bytesPerSample(), colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     if (metadata)
         SetPngMetadata(png, info, *metadata);
     png_write_info(png, info);
+    if (image.bytesPerSample() == 2)
+        png_set_swap(png);
     for (int32_t y = 0; y < image.height(); ++y) {
         if (Abandoned(abandon)) {
             png_destroy_write_struct(&png, &info);

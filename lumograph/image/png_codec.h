@@ -1,5 +1,6 @@
 // PNG through libpng. Any bit depth, palette and transparency chunk is read as 8-bit
-// gray, gray + alpha, RGB or RGBA; 16-bit samples are scaled to 8 bits with a note.
+// gray, gray + alpha, RGB or RGBA; 16-bit samples stay 16-bit when the context allows it,
+// else are scaled to 8 bits. 8- and 16-bit images are written.
 #pragma once
 #include "lumograph/image/abandon_check.h"
 #include "lumograph/image/byte_source.h"

@@ -3,6 +3,7 @@
 #include "lumograph/resample/channel_resampler.h"
 #include "lumograph/resample/fixed_position.h"
 #include <array>
+#include <cstring>
 
 namespace {
 constexpr int32_t WEIGHT_ONE = 1 << 14;
@@ -29,8 +30,10 @@ const CubicWeights& Weights() {
     return weights;
 }
 
-inline uint8_t CubicSample(const SourcePlane& source, const SampleBounds& b, int64_t v, int64_t h,
-                           bool oneRow) {
+// `Sample` is uint8_t or uint16_t: the plane's byte steps are the same either way.
+template <typename Sample>
+inline Sample CubicSample(const SourcePlane& source, const SampleBounds& b, int64_t v, int64_t h,
+                          bool oneRow) {
     const auto& table = Weights().table;
     int32_t row = static_cast<int32_t>(v >> 16), column = static_cast<int32_t>(h >> 16);
     const auto& wy = table[(v >> 8) & 255];
@@ -43,35 +46,60 @@ inline uint8_t CubicSample(const SourcePlane& source, const SampleBounds& b, int
         int32_t tapRow = oneRow ? row : std::clamp(row - 1 + j, b.top, b.bottom - 1);
         const uint8_t* line = source.base + tapRow * source.rowStep;
         int64_t across = 0;
-        for (int k = 0; k < 4; ++k)
-            across += int64_t{wx[k]} * line[columnOffsets[k]];
+        for (int k = 0; k < 4; ++k) {
+            Sample tap;
+            std::memcpy(&tap, line + columnOffsets[k], sizeof tap);
+            across += int64_t{wx[k]} * tap;
+        }
         sum += (oneRow ? (j == 1 ? WEIGHT_ONE : 0) : wy[j]) * across;
     }
     int64_t value = (sum + (int64_t{1} << 27)) >> 28;
-    return static_cast<uint8_t>(std::clamp<int64_t>(value, 0, 255));
+    return static_cast<Sample>(std::clamp<int64_t>(value, 0, Sample(~Sample{0})));
 }
-} // namespace
 
-void ResampleBicubic2D(const uint8_t* positions, int32_t rows, int32_t columns, const SourcePlane& source,
-                       const TargetPlane& target, const SampleBounds& b) {
+template <typename Sample> inline void Store(uint8_t* out, Sample value) {
+    std::memcpy(out, &value, sizeof value);
+}
+
+template <typename Sample>
+void Bicubic2D(const uint8_t* positions, int32_t rows, int32_t columns, const SourcePlane& source,
+               const TargetPlane& target, const SampleBounds& b) {
     for (int32_t r = 0; r < rows; ++r) {
         uint8_t* out = target.base + r * target.rowStep;
         for (int32_t c = 0; c < columns; ++c, out += target.columnStep, positions += 8) {
             int64_t v = ClampPosition(ReadFixed(positions), b.top, b.bottom - 1);
             int64_t h = ClampPosition(ReadFixed(positions + 4), b.left, b.right - 1);
-            *out = CubicSample(source, b, v, h, false);
+            Store(out, CubicSample<Sample>(source, b, v, h, false));
         }
     }
 }
 
-void ResampleBicubicRows(const uint8_t* positions, int32_t rows, int32_t columns, const SourcePlane& source,
-                         const TargetPlane& target, const SampleBounds& b) {
+template <typename Sample>
+void BicubicRows(const uint8_t* positions, int32_t rows, int32_t columns, const SourcePlane& source,
+                 const TargetPlane& target, const SampleBounds& b) {
     for (int32_t r = 0; r < rows; ++r) {
         uint8_t* out = target.base + r * target.rowStep;
         SourcePlane line{source.base + r * source.rowStep, source.rowStep, source.columnStep};
         for (int32_t c = 0; c < columns; ++c, out += target.columnStep, positions += 4) {
             int64_t h = ClampPosition(ReadFixed(positions), b.left, b.right - 1);
-            *out = CubicSample(line, SampleBounds{0, 1, b.left, b.right}, 0, h, true);
+            Store(out, CubicSample<Sample>(line, SampleBounds{0, 1, b.left, b.right}, 0, h, true));
         }
     }
+}
+} // namespace
+
+void ResampleBicubic2D(const uint8_t* positions, int32_t rows, int32_t columns, const SourcePlane& source,
+                       const TargetPlane& target, const SampleBounds& b, bool wideSamples) {
+    if (wideSamples)
+        Bicubic2D<uint16_t>(positions, rows, columns, source, target, b);
+    else
+        Bicubic2D<uint8_t>(positions, rows, columns, source, target, b);
+}
+
+void ResampleBicubicRows(const uint8_t* positions, int32_t rows, int32_t columns, const SourcePlane& source,
+                         const TargetPlane& target, const SampleBounds& b, bool wideSamples) {
+    if (wideSamples)
+        BicubicRows<uint16_t>(positions, rows, columns, source, target, b);
+    else
+        BicubicRows<uint8_t>(positions, rows, columns, source, target, b);
 }

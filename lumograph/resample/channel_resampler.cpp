@@ -5,19 +5,6 @@
 #include <immintrin.h>
 
 namespace {
-// Integer and fractional part (of 256) of a clamped position on an axis of first..last;
-// the last pixel is reached as full weight on the one before it, so that the neighbour
-// read is always inside the bounds. A one-pixel axis keeps weight 0.
-inline void SplitPosition(int64_t position, int32_t last, bool hasNeighbour, int32_t& whole,
-                          uint32_t& weight) {
-    whole = static_cast<int32_t>(position >> 16);
-    weight = static_cast<uint32_t>((position >> 8) & 255);
-    if (hasNeighbour && whole == last) {
-        whole = last - 1;
-        weight = 256;
-    }
-}
-
 // Blends 2 x 2 neighbours with 8-bit weights; equal neighbours give the value back exactly.
 inline uint8_t Blend(const uint8_t* p, ptrdiff_t right, ptrdiff_t down, uint32_t weights) {
     int32_t fx = static_cast<int32_t>(weights & 0xFFFF);

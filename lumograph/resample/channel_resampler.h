@@ -88,8 +88,9 @@ class ChannelResampler {
     int64_t keptAnswers = 0;
 };
 
-// Bicubic needs no plan: every request computes its taps afresh.
+// Bicubic needs no plan: every request computes its taps afresh. `wideSamples`: the
+// planes hold native uint16_t samples (the steps still count bytes).
 void ResampleBicubic2D(const uint8_t* positions, int32_t rows, int32_t columns, const SourcePlane& source,
-                       const TargetPlane& target, const SampleBounds& bounds);
+                       const TargetPlane& target, const SampleBounds& bounds, bool wideSamples = false);
 void ResampleBicubicRows(const uint8_t* positions, int32_t rows, int32_t columns, const SourcePlane& source,
-                         const TargetPlane& target, const SampleBounds& bounds);
+                         const TargetPlane& target, const SampleBounds& bounds, bool wideSamples = false);

@@ -17,3 +17,16 @@ inline int32_t ReadFixed(const uint8_t* bytes) {
 inline int64_t ClampPosition(int32_t position, int32_t first, int32_t last) {
     return std::clamp<int64_t>(position, int64_t{first} * 65536, int64_t{last} * 65536);
 }
+
+// Integer and fractional part (of 256) of a clamped position on an axis of first..last;
+// the last pixel is reached as full weight on the one before it, so that the neighbour
+// read is always inside the bounds. A one-pixel axis keeps weight 0.
+inline void SplitPosition(int64_t position, int32_t last, bool hasNeighbour, int32_t& whole,
+                          uint32_t& weight) {
+    whole = static_cast<int32_t>(position >> 16);
+    weight = static_cast<uint32_t>((position >> 8) & 255);
+    if (hasNeighbour && whole == last) {
+        whole = last - 1;
+        weight = 256;
+    }
+}
