@@ -23,14 +23,16 @@ inline std::string ReadText(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Runs the command in `folder` with the given arguments; standard input from `input`.
+// Runs `command` (default: the built one) in `folder` with the given arguments; standard
+// input from `input`.
 inline CommandResult RunCommand(const TempFolder& folder, std::vector<std::string> args,
-                                const std::string& input = "/dev/null") {
+                                const std::string& input = "/dev/null",
+                                const std::string& command = DOMEWARP_COMMAND) {
     std::string outPath = folder.path() + "/../" + "stdout-" + std::to_string(getpid());
     std::string errPath = folder.path() + "/../" + "stderr-" + std::to_string(getpid());
     pid_t child = fork();
     if (child == 0)
-        ExecCommand(folder.path(), input, outPath, errPath, std::move(args));
+        ExecCommand(folder.path(), input, outPath, errPath, std::move(args), command);
     int raw = 0;
     waitpid(child, &raw, 0);
     CommandResult result;

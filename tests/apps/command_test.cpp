@@ -5,7 +5,6 @@
 #include "lumograph/image/image_file.h"
 #include "tests/apps/command_runner.h"
 #include "tests/lumograph/temp_folder.h"
-#include "tests/apps/run_command.h"
 #include "tests/lumograph/test_images.h"
 #include <csignal>
 #include <fcntl.h>
@@ -18,15 +17,6 @@
 #include <zlib.h>
 
 namespace {
-void Save(const Image& image, const std::string& path) {
-    ASSERT_TRUE(SaveImageFile(image, path, SaveOptions{}).ok());
-}
-
-std::vector<uint8_t> Bytes(const std::string& path) {
-    std::string text = ReadText(path);
-    return std::vector<uint8_t>(text.begin(), text.end());
-}
-
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -4,7 +4,7 @@
 // command for a misspelt one, and the versions of the command and of the plug-in.
 #include "apps/domewarp/exit_status.h"
 #include "apps/domewarp/usage_error.h"
-#include "tests/apps/run_command.h"
+#include "tests/apps/command_runner.h"
 #include <fstream>
 #include <gtest/gtest.h>
 #include <regex>

@@ -5,17 +5,12 @@
 // eight orientations upright before filtering.
 #include "apps/domewarp/exit_status.h"
 #include "lumograph/image/image_file.h"
+#include "tests/apps/command_runner.h"
 #include "tests/apps/file_structure.h"
-#include "tests/apps/run_command.h"
 #include "tests/lumograph/test_images.h"
 #include <gtest/gtest.h>
 
 namespace {
-std::vector<uint8_t> Bytes(const std::string& path) {
-    std::string text = ReadText(path);
-    return std::vector<uint8_t>(text.begin(), text.end());
-}
-
 std::vector<uint8_t> Text(const std::string& text) {
     return std::vector<uint8_t>(text.begin(), text.end());
 }

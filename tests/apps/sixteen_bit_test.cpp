@@ -4,7 +4,7 @@
 // all 16 bits, and --depth 8 giving what the 8-bit conversion of the input gives.
 #include "apps/domewarp/exit_status.h"
 #include "lumograph/image/image_file.h"
-#include "tests/apps/run_command.h"
+#include "tests/apps/command_runner.h"
 #include "tests/lumograph/test_images.h"
 #include <gtest/gtest.h>
 
