@@ -3,7 +3,10 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps configure build demo check check-asan check-exhaustive bench fuzz format
+PREFIX ?= /usr/local
+DESTDIR ?=
+
+.PHONY: deps configure build demo check check-asan check-exhaustive bench fuzz format install deb
 
 deps:
 	@bash scripts/install-deps.sh
@@ -35,3 +38,12 @@ fuzz: build
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# The command, its plug-in folder, libplatform, the manual page and bash completion under
+# $(DESTDIR)$(PREFIX); the command finds the rest by its own location.
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# A Debian package of the same files under /usr, in $(BUILD)/package/.
+deb: build
+	@cd $(BUILD) && cpack -G DEB

@@ -3,7 +3,8 @@
 # As root it runs apt-get; otherwise it prints the exact command and stops.
 set -euo pipefail
 packages=(cmake make g++ clang pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libpng-dev libjpeg62-turbo-dev libsdl2-dev libcli11-dev xvfb xauth libclang-rt-14-dev)
+          libpng-dev libjpeg62-turbo-dev libsdl2-dev libcli11-dev xvfb xauth libclang-rt-14-dev
+          help2man dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

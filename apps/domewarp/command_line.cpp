@@ -120,7 +120,7 @@ void DeclareApply(CLI::App& app, ApplyRequest& request) {
     const char* running = "Running";
     apply
         ->add_option("--plugin", request.pluginPath,
-                     "Plug-in module; default ../plugins/domewarp.so beside the command")
+                     "Plug-in module; default ../lib/domewarp/plugins/domewarp.so beside the command")
         ->type_name("FILE")
         ->group(running);
     apply->add_option("-j,--jobs", request.jobs, "Worker processes for many inputs, 1..1024, default 1")
@@ -161,5 +161,5 @@ std::string VersionText() {
     Outcome<std::string> title = ReadPluginTitle(DefaultPluginPath());
     text += "plug-in: " + (title.ok() ? title.value() + " (" + DefaultPluginPath() + ")"
                                       : "none found (" + title.failure().message + ")");
-    return text + "\n";
+    return text;
 }

@@ -1,5 +1,6 @@
 #include "apps/domewarp/plugin_location.h"
 #include <climits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -14,7 +15,13 @@ std::string ExecutableFolder() {
 }
 } // namespace
 
+// Installed, the plug-ins live in lib/domewarp/plugins beside bin/; in the build tree,
+// in plugins/ beside bin/.
 std::string DefaultPluginFolder() {
+    std::string installed = ExecutableFolder() + "/../lib/domewarp/plugins";
+    struct stat info;
+    if (stat(installed.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return installed;
     return ExecutableFolder() + "/../plugins";
 }
 std::string DefaultPluginPath() {

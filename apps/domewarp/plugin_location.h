@@ -1,5 +1,6 @@
-// Where the command looks for its plug-in: ../plugins/domewarp.so beside its own
-// executable, unless --plugin says otherwise.
+// Where the command looks for its plug-in: ../lib/domewarp/plugins/domewarp.so beside its
+// own executable when installed, ../plugins/domewarp.so in the build tree, unless
+// --plugin says otherwise.
 #pragma once
 #include <string>
 
