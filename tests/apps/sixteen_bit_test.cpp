@@ -5,6 +5,7 @@
 #include "apps/domewarp/exit_status.h"
 #include "lumograph/image/image_file.h"
 #include "tests/apps/command_runner.h"
+#include "tests/apps/file_structure.h"
 #include "tests/lumograph/test_images.h"
 #include <gtest/gtest.h>
 
@@ -122,6 +123,15 @@ TEST(SixteenBitFiles, AreWrittenWithSixteenBitSamples) {
     ASSERT_TRUE(SaveImageFile(input, folder.Path("in.ppm"), SaveOptions{}).ok());
     std::string png = ReadText(folder.Path("in.png")), ppm = ReadText(folder.Path("in.ppm"));
     EXPECT_EQ(png[24], 16) << "the IHDR bit depth";
+    // The first pixel of the first row is stored as it is whatever the row's filter: its
+    // first sample must be there big-endian.
+    std::vector<uint8_t> pixels;
+    for (const std::vector<uint8_t>& idat : PartsOf(PngChunks(Bytes(folder.Path("in.png"))), "IDAT"))
+        pixels.insert(pixels.end(), idat.begin(), idat.end());
+    std::vector<uint8_t> rows = Inflate(pixels, 5 * (1 + 9 * 6));
+    ASSERT_EQ(rows.size(), 5u * (1 + 9 * 6));
+    EXPECT_EQ(rows[1], Sample(input, 0, 0, 0) >> 8);
+    EXPECT_EQ(rows[2], Sample(input, 0, 0, 0) & 255);
     ASSERT_EQ(ppm.rfind("P6\n9 5\n65535\n", 0), 0u);
     // Big-endian samples, the first pixel's red first.
     EXPECT_EQ(static_cast<uint8_t>(ppm[13]), Sample(input, 0, 0, 0) >> 8);
