@@ -86,9 +86,11 @@ void SetPngMetadata(png_structp png, png_infop info, const ImageMetadata& metada
         (compression >= PNG_ITXT_COMPRESSION_NONE ? t.itxt_length : t.text_length) = length;
         texts.push_back(t);
     };
-    if (!metadata.xmp.empty())
-        addText(XMP_KEYWORD, reinterpret_cast<const char*>(metadata.xmp.data()), metadata.xmp.size(),
-                PNG_ITXT_COMPRESSION_NONE);
+    // libpng measures every text with strlen, whatever length it is given: the packet
+    // needs its terminating zero.
+    std::string xmp(metadata.xmp.begin(), metadata.xmp.end());
+    if (!xmp.empty())
+        addText(XMP_KEYWORD, xmp.c_str(), xmp.size(), PNG_ITXT_COMPRESSION_NONE);
     for (const TextComment& comment : metadata.comments)
         addText(comment.keyword.substr(0, 79), comment.text.c_str(), comment.text.size(),
                 CompressionOf(comment.kind));
