@@ -182,6 +182,15 @@ Outcome<std::unique_ptr<ApplyWorker>> ApplyWorker::Start(const ApplyJob& job) {
 }
 
 Status ApplyWorker::AcceptInputSize(int32_t width, int32_t height, int channels) const {
+    Status fits = AcceptUprightSize(width, height, channels);
+    // --auto-orient may turn the picture a quarter turn once its EXIF is read; the run
+    // checks the selection against the turned picture again.
+    if (!fits.ok() && job.autoOrient && AcceptUprightSize(height, width, channels).ok())
+        return Status::Ok();
+    return fits;
+}
+
+Status ApplyWorker::AcceptUprightSize(int32_t width, int32_t height, int channels) const {
     if (!job.run.selection && (width > FILTER_MAX_SIDE || height > FILTER_MAX_SIDE))
         return Failure(FailureKind::BAD_SELECTION,
                        "the " + std::to_string(width) + "x" + std::to_string(height) +

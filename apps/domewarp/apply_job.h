@@ -34,6 +34,7 @@ class ApplyWorker {
     explicit ApplyWorker(const ApplyJob& applyJob) : job(applyJob) {}
     // The limits that show from an input's header: the selection and the far memory.
     Status AcceptInputSize(int32_t width, int32_t height, int channels) const;
+    Status AcceptUprightSize(int32_t width, int32_t height, int channels) const;
     const ApplyJob& job;
     std::unique_ptr<FilterHost> host;
     std::unique_ptr<HostMainWindow> window;
