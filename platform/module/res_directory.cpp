@@ -3,6 +3,7 @@
 #include "platform/copy_text.h"
 #include "platform/module.h"
 #include "platform/module/byte_reader.h"
+#include <cstdio>
 #include <strings.h>
 
 namespace {
@@ -22,8 +23,22 @@ bool ReadResName(ByteReader& reader, ResName* out) {
     return reader.CString(&out->text);
 }
 
+// A name as messages show it: the file's own bytes, but a control byte as \xNN, so that
+// a damaged name cannot break the message's one line.
 std::string DescribeName(const ResName& name) {
-    return name.isOrdinal ? std::to_string(name.ordinal) : "\"" + name.text + "\"";
+    if (name.isOrdinal)
+        return std::to_string(name.ordinal);
+    std::string shown = "\"";
+    for (unsigned char c : name.text) {
+        if (c < 0x20 || c == 0x7F) {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02X", c);
+            shown += escape;
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    return shown + "\"";
 }
 
 // Walks the strings of a block; false when a length runs past the block's end. A block

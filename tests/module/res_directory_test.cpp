@@ -57,6 +57,17 @@ TEST(ResDirectory, ReadsHandAssembledEntries) {
             << (IS_INTRESOURCE(lookup.name) ? "ordinal" : lookup.name);
 }
 
+TEST(ResDirectory, ADamagedNameKeepsTheReasonOnOneLine) {
+    // Type "A\nB", name "\x01", flags, then a size far past the end.
+    const std::vector<uint8_t> image = {'A', '\n', 'B', 0, 1, 0, 0x30, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0xAA};
+    ResDirectory directory;
+    std::string reason;
+    ASSERT_FALSE(ParseResImage(image, &directory, &reason));
+    EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
+    EXPECT_NE(reason.find("\"A\\x0AB\""), std::string::npos) << reason;
+    EXPECT_NE(reason.find("\"\\x01\""), std::string::npos) << reason;
+}
+
 TEST(ResDirectory, AnEmptyImageHasNoEntries) {
     EXPECT_TRUE(Parse({}).entries.empty());
 }
