@@ -6,7 +6,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: deps configure build demo check check-asan check-exhaustive bench fuzz format install deb
+.PHONY: deps configure build demo check check-asan check-tsan check-exhaustive bench fuzz format install deb
 
 deps:
 	@bash scripts/install-deps.sh
@@ -25,6 +25,10 @@ check: build
 
 check-asan:
 	@$(MAKE) --no-print-directory check BUILD=build-asan CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DDOMEWARP_SANITIZE=ON"
+
+# ThreadSanitizer over the same tests: the work pool and everything run on it.
+check-tsan:
+	@$(MAKE) --no-print-directory check BUILD=build-tsan CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOMEWARP_TSAN=ON"
 
 check-exhaustive: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L exhaustive

@@ -66,6 +66,13 @@ DWORD PlatformLiveBlockCount(void);
 // ceiling when one is set and lower.
 DWORD PlatformFarHeapBytes(void);
 
+// How a new block's bytes are set (to 0, or to the heap's fixed fill): by default one
+// memset on the allocating thread. A host with threads to spare installs a routine that
+// spreads the fill of large blocks over them (null restores the default); returns the
+// previous one.
+typedef void (*BlockFillProc)(void* bytes, uint8_t value, DWORD count);
+BlockFillProc PlatformSetBlockFill(BlockFillProc fill);
+
 // Processor class, from DOMEWARP_PLATFORM_CPU (286, 386, 486; default 486), read once.
 // Always WF_PMODE; WF_ENHANCED for a 386 or 486, WF_STANDARD for a 286 (enhanced mode
 // needs a 386). Another value warns once on stderr and answers as for a 486.

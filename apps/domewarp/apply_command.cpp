@@ -56,6 +56,9 @@ int RunApply(const ApplyRequest& request) {
         return Finish(status);
     }
     int workers = std::min<int>(request.jobs, static_cast<int>(job.value().inputs.size()));
+    // The threads are the command's: worker processes share them rather than each
+    // taking the whole machine.
+    job.value().threads = std::max(1, job.value().threads / workers);
     std::unique_ptr<ApplyWorker> worker;
     auto setUp = [&]() {
         Outcome<std::unique_ptr<ApplyWorker>> started = ApplyWorker::Start(job.value());

@@ -19,6 +19,7 @@ struct ApplyRequest {
     bool autoOrient = false; // turn each input upright by its EXIF orientation first
     std::string pluginPath;
     int jobs = 1;
+    std::string threads; // --threads: the command's total (default: the machine's)
     bool dialog = false; // the plug-in's parameters dialog before the first input
     DisplayRequest display;
 };

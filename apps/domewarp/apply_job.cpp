@@ -114,6 +114,13 @@ Outcome<ApplyJob> PrepareApplyJob(const ApplyRequest& request) {
             return level.failure();
         job.save.pngLevel = level.value();
     }
+    job.threads = MachineThreads();
+    if (!request.threads.empty()) {
+        Outcome<int> threads = ParseRange("--threads", request.threads, 1, 1024);
+        if (!threads.ok())
+            return threads.failure();
+        job.threads = threads.value();
+    }
     job.save.abandon = CancelRequested;
     job.save.replaceReadOnly = request.force;
     job.run.ignoreMask = request.ignoreMask;
@@ -156,6 +163,10 @@ Outcome<std::unique_ptr<ApplyWorker>> ApplyWorker::Start(const ApplyJob& job) {
     if (!host.ok())
         return host.failure();
     worker->host = std::move(host.value());
+    worker->pool = std::make_unique<WorkPool>(job.threads);
+    worker->host->SetWorkPool(worker->pool.get());
+    if (job.threads > 1)
+        worker->spreadFill = std::make_unique<SpreadBlockFill>(*worker->pool);
     worker->host->services().SetInterpolation(job.interpolation);
     if (job.dialog) {
         worker->window = std::make_unique<HostMainWindow>();
@@ -211,6 +222,11 @@ Status ApplyWorker::Process(size_t index) {
     DecodeContext context;
     context.notes = &notes;
     context.abandon = CancelRequested;
+    // The whole image filtered: decoded straight into far memory where it fits, it is
+    // handed to the plug-in in place instead of being copied there (a second image's
+    // memory and a pass over it).
+    if (!job.run.selection)
+        context.factory = AllocateFarPixelsOrNative;
     context.acceptSize = [this](int32_t width, int32_t height, int channels) {
         return AcceptInputSize(width, height, channels);
     };
@@ -238,6 +254,7 @@ Status ApplyWorker::Process(size_t index) {
         image = std::move(wide.value());
     }
     SaveOptions save = job.save;
+    save.pool = pool.get();
     if (inputFormat != ImageFormat::UNKNOWN)
         save.fallback = inputFormat;
     int16_t model = image.value().colorModel();

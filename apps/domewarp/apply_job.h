@@ -4,7 +4,9 @@
 #include "apps/domewarp/apply_command.h"
 #include "lumograph/host/filter_host.h"
 #include "lumograph/host/host_main_window.h"
+#include "lumograph/host/spread_block_fill.h"
 #include "lumograph/image/image_file.h"
+#include "lumograph/parallel/work_pool.h"
 #include <optional>
 
 struct ApplyJob {
@@ -18,7 +20,8 @@ struct ApplyJob {
     bool dialog = false;
     bool strip = false;
     bool autoOrient = false;
-    int depth = 0; // bits a sample to write: 8, 16, or 0 for as the input has
+    int depth = 0;   // bits a sample to write: 8, 16, or 0 for as the input has
+    int threads = 1; // per process
 };
 
 Outcome<ApplyJob> PrepareApplyJob(const ApplyRequest& request);
@@ -36,6 +39,8 @@ class ApplyWorker {
     Status AcceptInputSize(int32_t width, int32_t height, int channels) const;
     Status AcceptUprightSize(int32_t width, int32_t height, int channels) const;
     const ApplyJob& job;
+    std::unique_ptr<WorkPool> pool; // made in the process that uses it, after any fork
+    std::unique_ptr<SpreadBlockFill> spreadFill;
     std::unique_ptr<FilterHost> host;
     std::unique_ptr<HostMainWindow> window;
     std::optional<Image> mask;

@@ -127,6 +127,11 @@ void DeclareApply(CLI::App& app, ApplyRequest& request) {
         ->check(CLI::Range(1, 1024).description(""))
         ->type_name("N")
         ->group(running);
+    apply
+        ->add_option("--threads", request.threads,
+                     "Threads for each image, 1..1024; default the machine's, shared among -j processes")
+        ->type_name("N")
+        ->group(running);
     apply->add_flag("--dialog", request.dialog, "Show the plug-in's parameters dialog before the first input")
         ->group(running);
     AddDisplayOptions(*apply, request.display);

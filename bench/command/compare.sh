@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Whole-command comparison: domewarp apply against the tools a user would pick instead,
 # on the same 4096 x 3072 RGB input, PNG and PPM output, each tool on one thread and with
-# its default threads; then 16 images with -j against the fastest tool with all its
-# threads. Prints a markdown table of seconds and ratios from this one run.
+# its default threads; domewarp's scaling over --threads against vips in the same run;
+# then 16 images with -j against the fastest tool with all its threads. Prints markdown
+# tables of seconds and ratios from this one run.
 #   bench/command/compare.sh [BUILD]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -32,7 +33,7 @@ ratio=$(awk "BEGIN { printf \"%.4f\", $width / $height }")
 
 # name, single-thread environment, command with IN and OUT placeholders
 tools=(
-  "domewarp|DOMEWARP=1|$domewarp apply IN -o OUT"
+  "domewarp|DOMEWARP_ONE=--threads 1|$domewarp apply IN -o OUT"
   "gegl|GEGL_THREADS=1|gegl IN -o OUT -- gegl:spherize mode=radial amount=1.0 sampler-type=linear"
   "gmic|OMP_NUM_THREADS=1|gmic -v - IN spherize 50,1,0,50,50,$ratio,0,1 o OUT"
   "magick|MAGICK_THREAD_LIMIT=1|/usr/bin/convert IN -interpolate bilinear -implode -1 OUT"
@@ -54,7 +55,12 @@ for format in png ppm; do
         for entry in "${tools[@]}"; do
             IFS='|' read -r name env_one line <<<"$entry"
             cmd=${line//IN/in.$format}; cmd=${cmd//OUT/out-$name.$format}
-            [ "$threads" = one ] && cmd="env $env_one $cmd" || cmd="env $cmd"
+            if [ "$name" = domewarp ]; then
+                # Its one-thread setting is an option, not the environment.
+                [ "$threads" = one ] && cmd="$cmd ${env_one#*=}"
+            else
+                [ "$threads" = one ] && cmd="env $env_one $cmd" || cmd="env $cmd"
+            fi
             seconds[$format,$threads,$name]=$(measure "$cmd")
         done
     done
@@ -65,6 +71,18 @@ full=${seconds[ppm,one,domewarp]}
 io=$(measure "$domewarp apply in.ppm -o out-io.ppm --select 0,0,1,1")
 memory=$(peak_mb "$domewarp apply in.png -o out-mem.png")
 decoded_mb=$(awk "BEGIN { printf \"%.1f\", $width * $height * 3 / 1048576 }")
+
+# One image on more and more threads, PPM and PNG, with peak memory at each count.
+cores=$(nproc)
+counts=(1 2 4 8)
+[ "$cores" -gt 8 ] && counts+=("$cores")
+declare -A scaled scaled_mb
+for format in ppm png; do
+    for n in "${counts[@]}"; do
+        scaled[$format,$n]=$(measure "$domewarp apply in.$format -o out-scale.$format --threads $n")
+        scaled_mb[$format,$n]=$(peak_mb "$domewarp apply in.$format -o out-scale-mem.$format --threads $n")
+    done
+done
 
 # Throughput: 16 images, domewarp in worker processes against the fastest peer with its
 # own threads, one image after the other.
@@ -106,6 +124,19 @@ for format in png ppm; do
             "${seconds[$format,$threads,magick]}" "${seconds[$format,$threads,vips]}" \
             "$(awk "BEGIN { print $d / $ft }")" "$f"
     done
+done
+echo
+echo "| domewarp --threads | PPM | / vips default | PNG | / vips default | peak MB (PPM, PNG) |"
+echo "|---|---|---|---|---|---|"
+for n in "${counts[@]}"; do
+    printf "| %s | %s s | %.2f | %s s | %.2f | %s, %s |\n" "$n" "${scaled[ppm,$n]}" \
+        "$(awk "BEGIN { print ${scaled[ppm,$n]} / ${seconds[ppm,default,vips]} }")" "${scaled[png,$n]}" \
+        "$(awk "BEGIN { print ${scaled[png,$n]} / ${seconds[png,default,vips]} }")" \
+        "${scaled_mb[ppm,$n]}" "${scaled_mb[png,$n]}"
+done
+echo
+for format in ppm png; do
+    echo "- $format: all threads $(awk "BEGIN { printf \"%.2f\", ${seconds[$format,default,domewarp]} / ${seconds[$format,default,vips]} }") x vips with its threads (goal at most 0.75); one thread $(awk "BEGIN { printf \"%.2f\", ${seconds[$format,one,domewarp]} / ${seconds[$format,one,vips]} }") x vips on one (goal at most 0.5)"
 done
 pixels=$((width * height))
 echo

@@ -1,13 +1,15 @@
 #include "lumograph/host/far_image_area.h"
 #include "platform/kernel.h"
+#include <algorithm>
 #include <cstring>
 
 bool FarImageArea::Holds(int32_t top, int32_t left, int32_t bottom, int32_t right) const {
     return top >= areaTop && left >= areaLeft && bottom <= areaBottom && right <= areaRight;
 }
 
-bool FarImageArea::Cover(const Image& image, int32_t top, int32_t left, int32_t bottom, int32_t right) {
-    if (source == &image && Holds(top, left, bottom, right))
+bool FarImageArea::Cover(const Image& image, int32_t top, int32_t left, int32_t bottom, int32_t right,
+                         WorkPool* pool) {
+    if (Covers(image, top, left, bottom, right))
         return true;
     source = &image;
     if (image.farAddress()) {
@@ -24,9 +26,22 @@ bool FarImageArea::Cover(const Image& image, int32_t top, int32_t left, int32_t 
     copy = FarBlock::Allocate(rowBytes * static_cast<size_t>(bottom - top), false);
     if (!copy)
         return false;
-    for (int32_t y = top; y < bottom; ++y)
-        std::memcpy(copy->data() + static_cast<size_t>(y - top) * rowBytes, image.Row(y) + left * channels,
-                    rowBytes);
+    auto copyRows = [&](int32_t first, int32_t last) {
+        for (int32_t y = first; y < last; ++y)
+            std::memcpy(copy->data() + static_cast<size_t>(y - top) * rowBytes,
+                        image.Row(y) + left * channels, rowBytes);
+    };
+    // Bands of about a megabyte.
+    int32_t bandRows =
+        static_cast<int32_t>(std::max<size_t>(1, (size_t{1} << 20) / std::max<size_t>(rowBytes, 1)));
+    size_t bands = static_cast<size_t>((bottom - top + bandRows - 1) / bandRows);
+    if (pool && bands > 1)
+        pool->ForEach(bands, [&](size_t band, int) {
+            int32_t first = top + static_cast<int32_t>(band) * bandRows;
+            copyRows(first, std::min(bottom, first + bandRows));
+        });
+    else
+        copyRows(top, bottom);
     areaTop = top, areaLeft = left, areaBottom = bottom, areaRight = right;
     stride = static_cast<int32_t>(rowBytes);
     return true;

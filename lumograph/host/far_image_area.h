@@ -5,14 +5,20 @@
 #pragma once
 #include "lumograph/host/far_block.h"
 #include "lumograph/image/image.h"
+#include "lumograph/parallel/work_pool.h"
 #include <memory>
 
 class FarImageArea {
   public:
     // Makes the rectangle (top, left, bottom exclusive, right exclusive; inside the
     // image) reachable, keeping the present copy when it already holds it. False when
-    // the copy cannot be allocated.
-    bool Cover(const Image& image, int32_t top, int32_t left, int32_t bottom, int32_t right);
+    // the copy cannot be allocated. A copy is made in bands of rows on `pool` if given.
+    bool Cover(const Image& image, int32_t top, int32_t left, int32_t bottom, int32_t right,
+               WorkPool* pool = nullptr);
+    // Whether Cover would keep the present copy (or the image in place) for this rectangle.
+    bool Covers(const Image& image, int32_t top, int32_t left, int32_t bottom, int32_t right) const {
+        return source == &image && Holds(top, left, bottom, right);
+    }
     // The far address of pixel (top, left) of the image, which must be covered.
     FARPTR AddressOf(int32_t top, int32_t left) const;
     int32_t rowStride() const { return stride; }

@@ -20,3 +20,8 @@ std::unique_ptr<PixelStorage> AllocateFarPixels(size_t bytes) {
         return nullptr;
     return std::make_unique<FarPixelStorage>(std::move(block));
 }
+
+std::unique_ptr<PixelStorage> AllocateFarPixelsOrNative(size_t bytes) {
+    std::unique_ptr<PixelStorage> far = AllocateFarPixels(bytes);
+    return far ? std::move(far) : AllocateNativePixels(bytes);
+}

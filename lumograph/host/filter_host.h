@@ -14,6 +14,7 @@
 #include "lumograph/host/plugin_module.h"
 #include "lumograph/host/service_provider.h"
 #include "lumograph/image/image.h"
+#include "lumograph/parallel/work_pool.h"
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +63,9 @@ class FilterHost {
     // The about call: the plug-in shows its about box, owned by the parent window.
     Status About();
     void SetWorkingMemoryLimit(int32_t bytes) { workingMemoryLimit = bytes; }
+    // Threads for the run's resampling, copies and mask blend (null or one thread: all
+    // on the caller's, tile after tile). The output is the same for every pool.
+    void SetWorkPool(WorkPool* pool) { workPool = pool; }
 
     // Filters `source` and answers the new image; the source is not changed. The source
     // is handed to the plug-in in place when it lies in far memory, else the area the
@@ -99,5 +103,6 @@ class FilterHost {
     FARPTR dispatchProc = 0, cancelProc = 0, progressProc = 0;
     FARPTR handle = 0;
     int32_t workingMemoryLimit = HOST_WORKING_MEMORY;
+    WorkPool* workPool = nullptr;
     class FilterRun* activeRun = nullptr;
 };

@@ -243,7 +243,12 @@ Status FilterRun::Deliver() {
     const size_t channels = static_cast<size_t>(source.channels());
     // The source area with every channel, a superset of the range asked.
     const HostRect& from = b.sourceArea;
-    if (!farSource.Cover(source, from.top.get(), from.left.get(), from.bottom.get(), from.right.get()))
+    // A new copy of the source frees the old one, which tiles still in flight may read.
+    if (pipeline &&
+        !farSource.Covers(source, from.top.get(), from.left.get(), from.bottom.get(), from.right.get()))
+        pipeline->Finish();
+    if (!farSource.Cover(source, from.top.get(), from.left.get(), from.bottom.get(), from.right.get(),
+                         host.workPool))
         return Fail(FailureKind::NO_MEMORY,
                     "cannot place the source area " + RectText(from) + " in the plug-in's far memory");
     b.sourcePixels.set(farSource.AddressOf(from.top.get(), from.left.get()));
@@ -263,6 +268,20 @@ Status FilterRun::Deliver() {
     tileLastChannel = b.targetLastChannel.get();
     size_t rowBytes = static_cast<size_t>(HostRectWidth(tileArea)) * channels;
     size_t bytes = rowBytes * static_cast<size_t>(HostRectHeight(tileArea));
+    if (pipeline) {
+        TileRect rect{tileArea.top.get(), tileArea.left.get(), tileArea.bottom.get(), tileArea.right.get()};
+        HostRect area = tileArea;
+        int16_t first = tileFirstChannel, last = tileLastChannel;
+        FarBlock* buffer = pipeline->Acquire(bytes, rect, [this, area, first, last](uint8_t* pixels) {
+            CopyTileBack(area, first, last, pixels, nullptr);
+        });
+        if (!buffer)
+            return Fail(FailureKind::NO_MEMORY, "cannot allocate a " + std::to_string(bytes) + "-byte tile");
+        ForetellTiles(rect);
+        b.targetPixels.set(buffer->address());
+        b.targetRowStride.set(static_cast<int32_t>(rowBytes));
+        return Status::Ok();
+    }
     if (!tileBuffer || tileBuffer->size() < bytes) {
         tileBuffer = FarBlock::Allocate(bytes, false);
         if (!tileBuffer)
@@ -281,6 +300,41 @@ Status FilterRun::Deliver() {
                         2 * rowBytes);
     }
     return Status::Ok();
+}
+
+void FilterRun::FillTile(const TileRect& rect, uint8_t* buffer) const {
+    const size_t channels = static_cast<size_t>(source.channels());
+    size_t rowBytes = static_cast<size_t>(rect.right - rect.left) * channels;
+    for (int32_t y = rect.top; y < rect.bottom; ++y)
+        std::memcpy(buffer + static_cast<size_t>(y - rect.top) * rowBytes,
+                    source.Row(y) + rect.left * channels, rowBytes);
+}
+
+void FilterRun::ForetellTiles(const TileRect& delivered) {
+    // The tiles of a band go left to right, the bands top to bottom, all of the first
+    // tile's size but where the selection ends: what comes next is most likely the
+    // tile beside this one, or the first of the next band.
+    if (!firstTile)
+        firstTile = delivered;
+    constexpr size_t FORETOLD_TILES = 8;
+    if (pipeline->aheadCount() > FORETOLD_TILES / 2)
+        return;
+    int32_t width = firstTile->right - firstTile->left, height = firstTile->bottom - firstTile->top;
+    TileRect last = pipeline->lastAhead() ? *pipeline->lastAhead() : delivered;
+    std::vector<std::pair<TileRect, size_t>> foretold;
+    while (foretold.size() < FORETOLD_TILES) {
+        if (last.right < selection.right)
+            last = TileRect{last.top, last.right, last.bottom, std::min(last.right + width, selection.right)};
+        else if (last.bottom < selection.bottom)
+            last = TileRect{last.bottom, selection.left, std::min(last.bottom + height, selection.bottom),
+                            std::min(selection.left + width, selection.right)};
+        else
+            break;
+        size_t bytes = static_cast<size_t>(last.right - last.left) * static_cast<size_t>(source.channels()) *
+                       static_cast<size_t>(last.bottom - last.top);
+        foretold.push_back({last, bytes});
+    }
+    pipeline->FillAhead(foretold);
 }
 
 std::string FilterRun::FollowRequest(const ServiceProvider::ServedRequest& request) {
@@ -324,31 +378,33 @@ void FilterRun::FollowInSixteenBits(const Image& wide) {
     };
 }
 
-void FilterRun::CopyTileBack() {
-    bool allChannels = tileFirstChannel == 0 && tileLastChannel == source.channels() - 1;
-    auto copyRow = [&](Image& out, const Image& in, const uint8_t* tile, int32_t r) {
-        size_t pixel = in.pixelBytes(), rowBytes = static_cast<size_t>(HostRectWidth(tileArea)) * pixel;
-        int32_t y = tileArea.top.get() + r;
-        const uint8_t* from = tile + r * rowBytes;
-        uint8_t* to = out.Row(y) + tileArea.left.get() * pixel;
+void FilterRun::NoteCovered(const HostRect& area) {
+    for (int32_t y = area.top.get(); y < area.bottom.get(); ++y)
+        if (y >= selection.top && y < selection.bottom)
+            covered[static_cast<size_t>(y - selection.top)].push_back({area.left.get(), area.right.get()});
+}
+
+void FilterRun::CopyTileBack(const HostRect& area, int16_t first, int16_t last, const uint8_t* tile,
+                             const uint8_t* wide) {
+    bool allChannels = first == 0 && last == source.channels() - 1;
+    auto copyRow = [&](Image& out, const Image& in, const uint8_t* pixels, int32_t r) {
+        size_t pixel = in.pixelBytes(), rowBytes = static_cast<size_t>(HostRectWidth(area)) * pixel;
+        int32_t y = area.top.get() + r;
+        const uint8_t* from = pixels + r * rowBytes;
+        uint8_t* to = out.Row(y) + area.left.get() * pixel;
         if (allChannels) {
             std::memcpy(to, from, rowBytes);
             return;
         }
         // The other channels as they were: from the source, since the output may not
         // hold them yet.
-        std::memcpy(to, in.Row(y) + tileArea.left.get() * pixel, rowBytes);
-        CopyChannels(to, from, rowBytes, pixel, static_cast<size_t>(in.bytesPerSample()), tileFirstChannel,
-                     tileLastChannel);
+        std::memcpy(to, in.Row(y) + area.left.get() * pixel, rowBytes);
+        CopyChannels(to, from, rowBytes, pixel, static_cast<size_t>(in.bytesPerSample()), first, last);
     };
-    for (int32_t r = 0; r < HostRectHeight(tileArea); ++r) {
-        int32_t y = tileArea.top.get() + r;
-        if (y >= selection.top && y < selection.bottom)
-            covered[static_cast<size_t>(y - selection.top)].push_back(
-                {tileArea.left.get(), tileArea.right.get()});
-        copyRow(output, source, tileBuffer->data(), r);
-        if (wideSource)
-            copyRow(wideOutput, *wideSource, wideTile.data(), r);
+    for (int32_t r = 0; r < HostRectHeight(area); ++r) {
+        copyRow(output, source, tile, r);
+        if (wide)
+            copyRow(wideOutput, *wideSource, wide, r);
     }
 }
 
@@ -369,6 +425,11 @@ Outcome<Image> FilterRun::Execute() {
         return prepared.failure();
     LayRecord();
     host.serviceProvider.ClearRefusal();
+    // The pool resamples 8-bit tiles; a run that follows a 16-bit copy stays tile by tile.
+    if (host.workPool && host.workPool->threads() > 1 && !wideSource)
+        pipeline = std::make_unique<TilePipeline>(
+            *host.workPool, host.serviceProvider,
+            [this](const TileRect& rect, uint8_t* buffer) { FillTile(rect, buffer); });
     dialogPending = options.requestParameters;
     if (options.requestParameters) {
         Status parameters = Step(SEL_PARAMETERS, "the parameters step");
@@ -394,9 +455,21 @@ Outcome<Image> FilterRun::Execute() {
             status = Deliver();
         if (status.ok())
             status = Step(SEL_CONTINUE, "a continue step");
-        if (status.ok())
-            CopyTileBack();
+        if (!status.ok())
+            break;
+        NoteCovered(tileArea);
+        if (pipeline)
+            pipeline->Submit();
+        else
+            CopyTileBack(tileArea, tileFirstChannel, tileLastChannel, tileBuffer->data(),
+                         wideSource ? wideTile.data() : nullptr);
     }
+    // Every tile's work is done (or, after a failure or a cancel, dropped) before finish.
+    if (pipeline && status.ok())
+        pipeline->Finish();
+    else if (pipeline)
+        pipeline->Abandon();
+    pipeline.reset();
     // Finish releases the plug-in's memory whatever went before; its own result matters
     // only when the run succeeded.
     Status finished = Step(SEL_FINISH, "finish");

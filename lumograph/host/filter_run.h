@@ -5,7 +5,9 @@
 #include "lumograph/host/far_image_area.h"
 #include "lumograph/host/filter_host.h"
 #include "lumograph/host/progress_meter.h"
+#include "lumograph/host/tile_pipeline.h"
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -27,7 +29,15 @@ class FilterRun {
     Status WriteSettings();
     Status CheckRequests();
     Status Deliver();
-    void CopyTileBack();
+    // The source's pixels at a tile, into its buffer.
+    void FillTile(const TileRect& rect, uint8_t* buffer) const;
+    // Has the pipeline fill buffers ahead for the tiles likely to follow `delivered`.
+    void ForetellTiles(const TileRect& delivered);
+    void NoteCovered(const HostRect& area);
+    // The finished tile at `area` (its channels first..last) into the output, and its
+    // 16-bit copy (`wide`, or null) into the 16-bit output.
+    void CopyTileBack(const HostRect& area, int16_t first, int16_t last, const uint8_t* tile,
+                      const uint8_t* wide);
     void FillUncovered();
     void ApplyMaskFollowUp();
     std::string FollowRequest(const ServiceProvider::ServedRequest& request);
@@ -52,4 +62,8 @@ class FilterRun {
     std::vector<uint8_t> wideTile;
     // Per row of the selection: the column spans the tiles have written.
     std::vector<std::vector<std::pair<int32_t, int32_t>>> covered;
+    // With a work pool of more than one thread and 8-bit samples; last, so that its
+    // work ends before the buffers go.
+    std::unique_ptr<TilePipeline> pipeline;
+    std::optional<TileRect> firstTile; // the run's first tile: the size of the others
 };

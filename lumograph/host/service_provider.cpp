@@ -4,6 +4,7 @@
 #include "lumograph/host/far_span.h"
 #include "lumograph/host/pixel_map_drawing.h"
 #include "platform/kernel.h"
+#include <algorithm>
 
 ServiceProvider::ServiceProvider()
     : offered{HOSTSVC_QUERY, HOSTSVC_RESAMPLE_PARAM, HOSTSVC_RESAMPLE_ROWS, HOSTSVC_RESAMPLE_2D,
@@ -14,6 +15,30 @@ void ServiceProvider::Offer(int16_t code, bool offer) {
         offered.insert(code);
     else
         offered.erase(code);
+}
+
+void ServiceProvider::SetLanes(int count) {
+    lanes.resize(static_cast<size_t>(std::max(count, 1)));
+}
+
+int64_t ServiceProvider::plansReused() const {
+    int64_t sum = 0;
+    for (const ChannelResampler& lane : lanes)
+        sum += lane.reusedCount();
+    return sum;
+}
+
+int64_t ServiceProvider::channelsKept() const {
+    int64_t sum = 0;
+    for (const ChannelResampler& lane : lanes)
+        sum += lane.keptCount();
+    return sum;
+}
+
+void ServiceProvider::Serve(const ResampleJob& job) {
+    if (deferral && deferral(job))
+        return;
+    lanes[0].Resample(job);
 }
 
 void ServiceProvider::Refuse(const std::string& reason) {
@@ -123,8 +148,8 @@ void ServiceProvider::Resample2D(FARPTR requestAddress) {
     }
     int16_t code =
         IsInterpolationCode(request->resampleParam.get()) ? request->resampleParam.get() : interpolation;
-    resampler.Resample2D(planes.positions, rows, columns, planes.source, planes.target, bounds, code,
-                         planes.wholePixels);
+    Serve(ResampleJob{false, planes.positions, rows, columns, planes.source, planes.target, bounds, code,
+                      planes.wholePixels});
     Follow(ServedRequest{planes.positions, rows, columns, planes.source, planes.target, bounds, code, false});
 }
 
@@ -158,8 +183,8 @@ void ServiceProvider::ResampleRows(FARPTR requestAddress) {
     }
     int16_t code =
         IsInterpolationCode(request->resampleParam.get()) ? request->resampleParam.get() : interpolation;
-    resampler.ResampleRows(planes.positions, rows, columns, planes.source, planes.target, bounds, code,
-                           planes.wholePixels);
+    Serve(ResampleJob{true, planes.positions, rows, columns, planes.source, planes.target, bounds, code,
+                      planes.wholePixels});
     Follow(ServedRequest{planes.positions, rows, columns, planes.source, planes.target, bounds, code, true});
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 class ServiceProvider {
   public:
@@ -22,7 +23,17 @@ class ServiceProvider {
 
     int16_t Dispatch(int16_t code, FARPTR cell);
     // Before every call into the plug-in: the buffers may change between calls.
-    void BeginPluginCall() { resampler.ForgetChannels(); }
+    void BeginPluginCall() { lanes[0].ForgetChannels(); }
+
+    // Resamplers for `count` lanes of a work pool; lane 0 is the one requests served at
+    // once use.
+    void SetLanes(int count);
+    ChannelResampler& Lane(int lane) { return lanes[static_cast<size_t>(lane)]; }
+    // Offered every checked resampling request (every byte it reads lies in the block of
+    // its first source byte, every byte it writes in that of its first target byte);
+    // answering true takes the request over (the run's tile pipeline does), false has it
+    // served at once.
+    std::function<bool(const ResampleJob& job)> deferral;
 
     const std::string& refusal() const { return firstRefusal; }
     void ClearRefusal() { firstRefusal.clear(); }
@@ -45,8 +56,8 @@ class ServiceProvider {
     // answers "" or the reason it cannot, which refuses the request.
     std::function<std::string(const ServedRequest& request)> onServed;
 
-    int64_t plansReused() const { return resampler.reusedCount(); }
-    int64_t channelsKept() const { return resampler.keptCount(); }
+    int64_t plansReused() const;
+    int64_t channelsKept() const;
 
   private:
     void Refuse(const std::string& reason);
@@ -54,9 +65,10 @@ class ServiceProvider {
     void ResampleRows(FARPTR request);
     int16_t DrawPixels(FARPTR request);
     void Follow(const ServedRequest& request);
+    void Serve(const ResampleJob& job);
 
     std::set<int16_t> offered;
     int16_t interpolation = INTERP_BILINEAR;
-    ChannelResampler resampler;
+    std::vector<ChannelResampler> lanes{1};
     std::string firstRefusal;
 };

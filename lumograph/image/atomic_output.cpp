@@ -94,8 +94,11 @@ Status AtomicOutput::Open() {
         ForgetTemporary();
         return CannotWrite(name, error);
     }
-    // Large buffered writes: the encoders hand over one row at a time.
-    std::setvbuf(file, nullptr, _IOFBF, 1 << 20);
+    // Large buffered writes: the encoders hand over one row at a time. (Without a buffer
+    // of its own the stream keeps its few kilobytes whatever size is asked.)
+    constexpr size_t BUFFER_BYTES = 1 << 20;
+    buffer = std::make_unique<char[]>(BUFFER_BYTES);
+    std::setvbuf(file, buffer.get(), _IOFBF, BUFFER_BYTES);
     return Status::Ok();
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 #include "lumograph/image/outcome.h"
 #include <cstdio>
+#include <memory>
 #include <string>
 
 class AtomicOutput {
@@ -28,6 +29,8 @@ class AtomicOutput {
     std::string name;
     std::string temporaryName;
     FILE* file = nullptr;
+    // The stream's buffer: stdio takes a size only with a buffer to go with it.
+    std::unique_ptr<char[]> buffer;
     bool toStandardOutput = false;
     bool mayReplaceReadOnly;
     int temporarySlot = -1; // where RemoveTemporaryFiles finds it

@@ -84,7 +84,7 @@ namespace {
 Status Encode(const Image& image, FILE* out, ImageFormat format, const SaveOptions& options) {
     switch (format) {
     case ImageFormat::PNG:
-        return EncodePng(image, out, options.pngLevel, options.abandon, options.metadata);
+        return EncodePng(image, out, options.pngLevel, options.abandon, options.metadata, options.pool);
     case ImageFormat::JPEG: {
         if (image.bytesPerSample() == 1)
             return EncodeJpeg(image, out, options.jpegQuality, options.abandon, options.metadata);

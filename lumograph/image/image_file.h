@@ -6,6 +6,7 @@
 #include "lumograph/image/decode_context.h"
 #include "lumograph/image/image.h"
 #include "lumograph/image/image_format.h"
+#include "lumograph/parallel/work_pool.h"
 #include <string>
 
 // Decodes whatever format the bytes are in; reasons are given without a file name.
@@ -25,12 +26,15 @@ struct SaveOptions {
     int pngLevel = PNG_DEFAULT_LEVEL;
     int jpegQuality = JPEG_DEFAULT_QUALITY;
     // Asked every row while encoding and just before the file is put in place; true
-    // abandons it (a cancel).
+    // abandons it (a cancel). With a pool, asked on the caller's thread only.
     AbandonCheck abandon = nullptr;
     // Whether an existing read-only file may be replaced.
     bool replaceReadOnly = false;
     // Written into the file as far as its format holds it (see DroppedMetadata).
     const ImageMetadata* metadata = nullptr;
+    // Threads for the encoders that write in bands (null: the caller's alone). The
+    // bytes written are the same for every pool.
+    WorkPool* pool = nullptr;
 };
 
 // The format an image of `colorModel` is written in under `name`.

@@ -1,5 +1,6 @@
 #include "lumograph/image/netpbm_codec.h"
 #include "lumograph/image/color_model.h"
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -189,10 +190,14 @@ Status ReadBinaryRaster(ByteSource& source, const NetpbmHeader& header, Image& i
     size_t samples = image.rowBytes();
     bool wide = header.maxval > 255;
     std::vector<uint8_t> wideRow(wide ? samples * 2 : 0);
-    for (int32_t y = 0; y < image.height(); ++y) {
+    // 8-bit rows straight into the image, a megabyte of them per read: a read per row
+    // was thousands of system calls for a large image.
+    int32_t rowsPerRead = wide ? 1 : static_cast<int32_t>(std::max<size_t>(1, (size_t{1} << 20) / samples));
+    for (int32_t y = 0; y < image.height(); y += rowsPerRead) {
+        int32_t rows = std::min(rowsPerRead, image.height() - y);
         uint8_t* row = image.Row(y);
         uint8_t* raw = wide ? wideRow.data() : row;
-        size_t rawBytes = wide ? samples * 2 : samples;
+        size_t rawBytes = wide ? samples * 2 : samples * static_cast<size_t>(rows);
         if (source.Read(raw, rawBytes) != rawBytes)
             return source.failed() ? Failure(FailureKind::NO_INPUT, "read error")
                                    : Failure(FailureKind::TRUNCATED, "truncated netpbm file");
@@ -201,7 +206,7 @@ Status ReadBinaryRaster(ByteSource& source, const NetpbmHeader& header, Image& i
                 row[i] = ScaleSample((uint32_t{raw[2 * i]} << 8) | raw[2 * i + 1],
                                      static_cast<uint32_t>(header.maxval));
         } else if (header.maxval != 255) {
-            for (size_t i = 0; i < samples; ++i)
+            for (size_t i = 0; i < rawBytes; ++i)
                 row[i] = ScaleSample(row[i], static_cast<uint32_t>(header.maxval));
         }
     }

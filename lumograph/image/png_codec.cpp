@@ -1,8 +1,11 @@
 #include "lumograph/image/png_codec.h"
 #include "lumograph/image/color_model.h"
+#include "lumograph/image/png_bands.h"
 #include "lumograph/image/png_metadata.h"
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <png.h>
 #include <vector>
@@ -161,8 +164,54 @@ int PngColorType(int16_t colorModel) {
 }
 } // namespace
 
+namespace {
+// Chunks of the stream as they come, a megabyte each, so the file does not depend on how
+// the stream was cut.
+class ChunkWriter {
+  public:
+    ChunkWriter(FILE* file, const char* chunkType) : out(file), type(chunkType) {}
+    bool Add(const uint8_t* bytes, size_t count) {
+        while (count > 0) {
+            size_t taken = std::min(count, CHUNK_BYTES - pending.size());
+            pending.insert(pending.end(), bytes, bytes + taken);
+            bytes += taken;
+            count -= taken;
+            if (pending.size() == CHUNK_BYTES && !Flush())
+                return false;
+        }
+        return true;
+    }
+    bool Flush() {
+        if (pending.empty())
+            return true;
+        return Write(type, pending.data(), pending.size());
+    }
+    bool Write(const char* chunk, const uint8_t* data, size_t count) {
+        uint8_t head[8] = {static_cast<uint8_t>(count >> 24), static_cast<uint8_t>(count >> 16),
+                           static_cast<uint8_t>(count >> 8), static_cast<uint8_t>(count)};
+        std::memcpy(head + 4, chunk, 4);
+        uLong crc = crc32(0, head + 4, 4);
+        if (count > 0)
+            crc = crc32(crc, data, static_cast<uInt>(count));
+        uint8_t tail[4] = {static_cast<uint8_t>(crc >> 24), static_cast<uint8_t>(crc >> 16),
+                           static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc)};
+        bool written = std::fwrite(head, 1, 8, out) == 8 &&
+                       (count == 0 || std::fwrite(data, 1, count, out) == count) &&
+                       std::fwrite(tail, 1, 4, out) == 4;
+        pending.clear();
+        return written;
+    }
+
+  private:
+    static constexpr size_t CHUNK_BYTES = 1 << 20;
+    FILE* out;
+    const char* type;
+    std::vector<uint8_t> pending;
+};
+} // namespace
+
 Status EncodePng(const Image& image, FILE* out, int level, AbandonCheck abandon,
-                 const ImageMetadata* metadata) {
+                 const ImageMetadata* metadata, WorkPool* pool) {
     int colorType = PngColorType(image.colorModel());
     if (colorType < 0)
         return Failure(FailureKind::UNSUPPORTED,
@@ -181,6 +230,8 @@ Status EncodePng(const Image& image, FILE* out, int level, AbandonCheck abandon,
         png_destroy_write_struct(&png, &info);
         return Failure(FailureKind::CANNOT_WRITE, std::string("PNG encoding failed (") + work->message + ")");
     }
+    // The library writes the signature and the chunks before the pixels; 8-bit pixels are
+    // compressed in bands here (png_bands.h), and the end chunk follows them.
     png_init_io(png, out);
     png_set_compression_level(png, level);
     // The fast levels are for pipelines: one cheap filter, and runs only, which after the
@@ -197,16 +248,28 @@ Status EncodePng(const Image& image, FILE* out, int level, AbandonCheck abandon,
     if (metadata)
         SetPngMetadata(png, info, *metadata);
     png_write_info(png, info);
-    if (image.bytesPerSample() == 2)
+    if (image.bytesPerSample() == 2) {
+        // 16-bit samples through the library, row by row.
         png_set_swap(png);
-    for (int32_t y = 0; y < image.height(); ++y) {
-        if (Abandoned(abandon)) {
-            png_destroy_write_struct(&png, &info);
-            return EncodingAbandoned();
+        for (int32_t y = 0; y < image.height(); ++y) {
+            if (Abandoned(abandon)) {
+                png_destroy_write_struct(&png, &info);
+                return EncodingAbandoned();
+            }
+            png_write_row(png, image.Row(y));
         }
-        png_write_row(png, image.Row(y));
+        png_write_end(png, info);
+        png_destroy_write_struct(&png, &info);
+        return Status::Ok();
     }
-    png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
+    ChunkWriter chunks(out, "IDAT");
+    Status compressed = CompressPngRows(image, level, abandon, pool, [&](const uint8_t* bytes, size_t count) {
+        return chunks.Add(bytes, count);
+    });
+    if (!compressed.ok())
+        return compressed;
+    if (!chunks.Flush() || !chunks.Write("IEND", nullptr, 0))
+        return Failure(FailureKind::CANNOT_WRITE, "write error");
     return Status::Ok();
 }

@@ -6,12 +6,15 @@
 #include "lumograph/image/byte_source.h"
 #include "lumograph/image/decode_context.h"
 #include "lumograph/image/image.h"
+#include "lumograph/parallel/work_pool.h"
 #include <cstdio>
 
 Outcome<Image> DecodePng(ByteSource& source, const DecodeContext& context);
 
 // Writes gray, gray + alpha, RGB and RGBA; `level` is the zlib level 0..9. `abandon` is
-// asked every row; when it answers true the encoder stops with an INTERRUPTED failure.
-// `metadata` (may be null) goes into the file's chunks.
+// asked every row (with a pool: every band, on the caller's thread); when it answers
+// true the encoder stops with an INTERRUPTED failure. `metadata` (may be null) goes into
+// the file's chunks. The pixels are compressed in bands, on `pool` when given; the file
+// is the same either way.
 Status EncodePng(const Image& image, FILE* out, int level, AbandonCheck abandon = nullptr,
-                 const ImageMetadata* metadata = nullptr);
+                 const ImageMetadata* metadata = nullptr, WorkPool* pool = nullptr);

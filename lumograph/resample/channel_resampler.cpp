@@ -309,6 +309,15 @@ void ChannelResampler::BlendWithPlan(bool reused, bool nearest, ptrdiff_t down, 
     BlendPlanned(offsets, weights, nextColumn, down, nearest, rows, columns, source, target);
 }
 
+void ChannelResampler::Resample(const ResampleJob& job) {
+    if (job.rowsOnly)
+        ResampleRows(job.positions, job.rows, job.columns, job.source, job.target, job.bounds,
+                     job.interpolation, job.wholePixels);
+    else
+        Resample2D(job.positions, job.rows, job.columns, job.source, job.target, job.bounds,
+                   job.interpolation, job.wholePixels);
+}
+
 void ChannelResampler::ResampleRows(const uint8_t* positions, int32_t rows, int32_t columns,
                                     const SourcePlane& source, const TargetPlane& target,
                                     const SampleBounds& bounds, int16_t interpolation, bool wholePixels) {

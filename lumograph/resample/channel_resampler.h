@@ -32,8 +32,27 @@ struct SampleBounds {
     bool operator==(const SampleBounds&) const = default;
 };
 
+// One request with every address resolved and checked: what the services hand the
+// resampler, at once or later on another thread.
+struct ResampleJob {
+    bool rowsOnly; // target row r from source row r, one Fixed per sample
+    const uint8_t* positions;
+    int32_t rows;
+    int32_t columns;
+    SourcePlane source;
+    TargetPlane target;
+    SampleBounds bounds;
+    int16_t interpolation;
+    bool wholePixels;
+    size_t positionBytes() const {
+        return static_cast<size_t>(rows) * static_cast<size_t>(columns) * (rowsOnly ? 4 : 8);
+    }
+};
+
 class ChannelResampler {
   public:
+    // Either of the two below, as the job says.
+    void Resample(const ResampleJob& job);
     // `positions`: rows x columns little-endian (vertical, horizontal) Fixed pairs.
     // `wholePixels`: the caller has checked that every sampled byte is the first of a
     // whole pixel of source.columnStep bytes (channel 0 of interleaved pixels). Then the

@@ -74,7 +74,11 @@ HGLOBAL GlobalHeap::Allocate(UINT flags, DWORD bytes) {
     uint8_t* base = AllocateNative(bytes);
     if (base == nullptr)
         return 0;
-    std::memset(base, (flags & GMEM_ZEROINIT) ? 0 : HEAP_UNINITIALISED_FILL, bytes);
+    uint8_t value = (flags & GMEM_ZEROINIT) ? 0 : HEAP_UNINITIALISED_FILL;
+    if (fillProc)
+        fillProc(base, value, bytes);
+    else
+        std::memset(base, value, bytes);
     for (UINT piece = 0; piece < pieces; ++piece) {
         HeapSlot& slot = slots[first + piece];
         slot.base = base;
@@ -196,4 +200,11 @@ DWORD GlobalHeap::CapacityBytes() {
     // Slot 0 is never used (see FindFreeRun).
     DWORD all = (KERNEL_FIRST_CODE_SLOT - 1) * KERNEL_PIECE_BYTES;
     return ceilingBytes != 0 && ceilingBytes < all ? ceilingBytes : all;
+}
+
+BlockFillProc GlobalHeap::SetFill(BlockFillProc fill) {
+    std::lock_guard<std::mutex> guard(mutex);
+    BlockFillProc previous = fillProc;
+    fillProc = fill;
+    return previous;
 }

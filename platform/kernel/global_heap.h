@@ -2,6 +2,7 @@
 // more than 64 KB is one contiguous native allocation behind consecutive selectors,
 // so a range may cross a 64 KB piece boundary and still resolve to one native range.
 #pragma once
+#include "platform/kernel.h"
 #include "platform/kernel/selectors.h"
 #include "platform/types.h"
 #include <mutex>
@@ -46,6 +47,7 @@ class GlobalHeap {
     void SetCeiling(DWORD bytes);
     DWORD LiveBlockCount();
     DWORD CapacityBytes();
+    BlockFillProc SetFill(BlockFillProc fill);
 
   private:
     HeapSlot* BlockOfHandle(HGLOBAL handle); // the first piece, or null; lock held
@@ -59,6 +61,7 @@ class GlobalHeap {
     DWORD liveBlocks = 0;
     int failCountdown = 0;
     DWORD ceilingBytes = 0;
+    BlockFillProc fillProc = nullptr;
 };
 
 GlobalHeap& TheGlobalHeap();

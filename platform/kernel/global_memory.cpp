@@ -35,5 +35,8 @@ DWORD PlatformLiveBlockCount(void) {
 DWORD PlatformFarHeapBytes(void) {
     return TheGlobalHeap().CapacityBytes();
 }
+BlockFillProc PlatformSetBlockFill(BlockFillProc fill) {
+    return TheGlobalHeap().SetFill(fill);
+}
 
 } // extern "C"

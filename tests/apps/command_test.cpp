@@ -178,6 +178,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {"apply", "in.png", "-o", "no/such/folder/out.png"},
                   EXIT_CANNOT_WRITE,
                   "no/such/folder/out.png"},
+        ErrorCase{"threads_zero",
+                  {"apply", "in.png", "-o", "out.png", "--threads", "0"},
+                  EXIT_BAD_VALUE,
+                  "--threads 0"},
+        ErrorCase{"threads_word",
+                  {"apply", "in.png", "-o", "out.png", "--threads", "all"},
+                  EXIT_BAD_VALUE,
+                  "--threads all"},
         ErrorCase{"bad_select_form",
                   {"apply", "in.png", "-o", "out.png", "--select", "1,2,3"},
                   EXIT_USAGE,
@@ -292,6 +300,42 @@ TEST(Command, WorkersGiveTheSameOutputsAsOneProcess) {
         std::vector<uint8_t> a = Bytes(folder.Path("one/" + name)), b = Bytes(folder.Path("many/" + name));
         EXPECT_FALSE(a.empty());
         EXPECT_EQ(a, b) << name;
+    }
+}
+
+TEST(Command, EveryThreadCountWritesTheSameFileInEveryFormat) {
+    TempFolder folder;
+    // Several bands of tiles, of pool work and (for the PNG) of compressed rows.
+    Save(MakePatternImage(530, 420, COLOR_RGB), folder.Path("in.png"));
+    Save(MakePatternImage(530, 420, COLOR_GRAY), folder.Path("mask.png"));
+    Save(MakePatternImage(530, 420, COLOR_RGBA), folder.Path("alpha.png"));
+    struct Run {
+        const char* input;
+        const char* output;
+        std::vector<std::string> options;
+    };
+    const Run runs[] = {
+        {"in.png", "out.png", {"--amount", "80"}},
+        {"in.png", "out.ppm", {"--mode", "horizontal", "--interpolation", "nearest"}},
+        {"alpha.png",
+         "out.pam",
+         {"--mode", "vertical", "--interpolation", "bicubic", "--select", "20,30,400,300"}},
+        {"in.png", "out.jpg", {"--mask", "mask.png", "--amount", "-60"}},
+        {"alpha.png", "level9.png", {"--png-level", "9", "--mask", "mask.png"}},
+    };
+    for (const Run& run : runs) {
+        std::vector<uint8_t> first;
+        for (const char* threads : {"1", "2", "7"}) {
+            std::vector<std::string> args = {"apply", run.input, "-o", run.output, "--threads", threads};
+            args.insert(args.end(), run.options.begin(), run.options.end());
+            CommandResult result = RunCommand(folder, args);
+            ASSERT_EQ(result.status, EXIT_OK) << result.err;
+            std::vector<uint8_t> bytes = Bytes(folder.Path(run.output));
+            ASSERT_FALSE(bytes.empty());
+            if (first.empty())
+                first = bytes;
+            EXPECT_EQ(bytes, first) << run.output << " with " << threads << " threads";
+        }
     }
 }
 

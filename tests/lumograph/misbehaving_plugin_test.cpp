@@ -6,8 +6,10 @@
 #include "lumograph/host/far_block.h"
 #include "lumograph/host/far_pixel_storage.h"
 #include "lumograph/host/filter_host.h"
+#include "lumograph/resample/interpolation.h"
 #include "platform/kernel.h"
 #include "tests/lumograph/test_images.h"
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
@@ -27,6 +29,8 @@ enum class Misdeed {
     NEVER_ENDS,
     ONE_CHANNEL,
     HALF_COVERED, // fills only the upper half of the selection
+    READS_BACK,   // resamples its tile's channel 0 into a block of its own and copies that into channel 2
+    COLUMNS,      // 8 x 8 tiles column by column, top to bottom, writing only each tile's left half
 };
 
 struct StandIn {
@@ -62,6 +66,72 @@ void AskToResampleOutside(FilterParamBlock& block) {
     dispatch(HOSTSVC_RESAMPLE_2D, standIn.scratch->address() + 48);
 }
 
+// Channel 0 of the tile as (x + 2y) mod 256, then resampled at exactly its own pixels
+// into a scratch block that the stand-in reads back into channel 2 within the same call.
+void ResampleAndReadBack(FilterParamBlock& block) {
+    int32_t rows = HostRectHeight(block.targetArea), columns = HostRectWidth(block.targetArea);
+    int32_t stride = block.targetRowStride.get(), channels = block.channelCount.get();
+    auto* tile = static_cast<uint8_t*>(FarResolve(block.targetPixels.get(), rows * stride));
+    for (int32_t y = 0; y < rows; ++y)
+        for (int32_t x = 0; x < columns; ++x)
+            tile[y * stride + x * channels] = static_cast<uint8_t>(x + 2 * y);
+    size_t samples = static_cast<size_t>(rows * columns);
+    standIn.scratch = FarBlock::Allocate(64 + samples * 9, true);
+    uint8_t* base = standIn.scratch->data();
+    FARPTR far = standIn.scratch->address();
+    auto* coords = reinterpret_cast<le32*>(base + 64);
+    for (int32_t y = 0; y < rows; ++y)
+        for (int32_t x = 0; x < columns; ++x) {
+            coords[2 * (y * columns + x)].set(y * 65536);
+            coords[2 * (y * columns + x) + 1].set(x * 65536);
+        }
+    FARPTR copy = FarAdd(far, static_cast<int32_t>(64 + samples * 8));
+    auto& request = standIn.scratch->As<ResampleRequest>();
+    request.coords.set(FarAdd(far, 64));
+    request.source.set(block.targetPixels.get());
+    request.target.set(copy);
+    request.rows.set(static_cast<int16_t>(rows));
+    request.columns.set(static_cast<int16_t>(columns));
+    request.sourceRowStep.set(stride);
+    request.sourceColumnStep.set(channels);
+    request.targetRowStep.set(columns);
+    request.targetColumnStep.set(1);
+    request.sourceBottom.set(static_cast<int16_t>(rows));
+    request.sourceRight.set(static_cast<int16_t>(columns));
+    request.resampleParam.set(INTERP_NEAREST);
+    auto* cell = reinterpret_cast<ule32*>(base + 48);
+    cell->set(far);
+    auto dispatch = reinterpret_cast<HostDispatchProc>(FarProcToNative(block.hostDispatch.get()));
+    dispatch(HOSTSVC_RESAMPLE_2D, FarAdd(far, 48));
+    const uint8_t* readBack = base + 64 + samples * 8;
+    for (int32_t y = 0; y < rows; ++y)
+        for (int32_t x = 0; x < columns; ++x)
+            tile[y * stride + x * channels + 2] = readBack[y * columns + x];
+}
+
+// Tiles of 8 x 8 (clipped at the selection's edges) in an order no host would foretell.
+void WriteLeftHalfAndMoveDown(FilterParamBlock& block) {
+    int32_t rows = HostRectHeight(block.targetArea), columns = HostRectWidth(block.targetArea);
+    int32_t stride = block.targetRowStride.get(), channels = block.channelCount.get();
+    auto* tile = static_cast<uint8_t*>(FarResolve(block.targetPixels.get(), rows * stride));
+    for (int32_t y = 0; y < rows; ++y)
+        std::memset(tile + y * stride, 0x42, static_cast<size_t>(columns / 2 * channels));
+    const HostRect& all = block.selectionBounds;
+    HostRect& at = block.targetArea;
+    auto set = [](le16& field, int32_t value) { field.set(static_cast<int16_t>(value)); };
+    if (at.bottom.get() < all.bottom.get()) {
+        set(at.top, at.bottom.get());
+        set(at.bottom, std::min(at.bottom.get() + 8, static_cast<int>(all.bottom.get())));
+    } else if (at.right.get() < all.right.get()) {
+        set(at.top, all.top.get());
+        set(at.bottom, all.top.get() + 8);
+        set(at.left, at.right.get());
+        set(at.right, std::min(at.right.get() + 8, static_cast<int>(all.right.get())));
+    } else {
+        block.sourceArea = block.targetArea = block.maskArea = HostRect{};
+    }
+}
+
 extern "C" void StandInEntry(int16_t selector, uint32_t params, uint32_t, uint32_t result) {
     standIn.selectors.push_back(selector);
     auto& block = *static_cast<FilterParamBlock*>(FarResolve(params, sizeof(FilterParamBlock)));
@@ -84,6 +154,10 @@ extern "C" void StandInEntry(int16_t selector, uint32_t params, uint32_t, uint32
         block.targetLastChannel.set(m == Misdeed::ONE_CHANNEL    ? 1
                                     : m == Misdeed::BAD_CHANNELS ? last + 1
                                                                  : last);
+        if (m == Misdeed::COLUMNS) {
+            block.targetArea.bottom.set(static_cast<int16_t>(block.selectionBounds.top.get() + 8));
+            block.targetArea.right.set(static_cast<int16_t>(block.selectionBounds.left.get() + 8));
+        }
         if (m == Misdeed::HALF_COVERED)
             block.targetArea.bottom.set(static_cast<int16_t>(
                 (block.selectionBounds.top.get() + block.selectionBounds.bottom.get()) / 2));
@@ -104,7 +178,13 @@ extern "C" void StandInEntry(int16_t selector, uint32_t params, uint32_t, uint32
         }
         if (m == Misdeed::RESAMPLE_OUTSIDE)
             AskToResampleOutside(block);
+        if (m == Misdeed::COLUMNS) {
+            WriteLeftHalfAndMoveDown(block);
+            break;
+        }
         FillTarget(block);
+        if (m == Misdeed::READS_BACK)
+            ResampleAndReadBack(block);
         if (m != Misdeed::NEVER_ENDS)
             block.sourceArea = block.targetArea = block.maskArea = HostRect{};
         break;
@@ -128,6 +208,9 @@ TEST_P(Misdeeds, AreRefusedAndTheRunStillFinishes) {
     standIn.misdeed = GetParam().misdeed;
     Outcome<std::unique_ptr<FilterHost>> host = FilterHost::WithEntryPoint(StandInEntry, "stand-in");
     ASSERT_TRUE(host.ok());
+    // On a work pool too: a refusal is found when the request comes, not when it is served.
+    WorkPool pool(3);
+    host.value()->SetWorkPool(&pool);
     Image image = MakePatternImage(40, 30, COLOR_RGB, AllocateFarPixels);
     Image mask = MakePatternImage(40, 30, COLOR_GRAY, AllocateFarPixels);
     FilterRunOptions options;
@@ -160,28 +243,76 @@ INSTANTIATE_TEST_SUITE_P(
         MisdeedCase{"never_ends", Misdeed::NEVER_ENDS, FailureKind::PLUGIN_FAILED, "does not finish"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The stand-in run over a 40 x 30 RGB pattern, with a work pool of `threads`.
+Image RunStandIn(Misdeed misdeed, int threads, const Selection& selection) {
+    standIn = StandIn{};
+    standIn.misdeed = misdeed;
+    Outcome<std::unique_ptr<FilterHost>> host = FilterHost::WithEntryPoint(StandInEntry, "stand-in");
+    EXPECT_TRUE(host.ok());
+    if (!host.ok())
+        return Image();
+    WorkPool pool(threads);
+    host.value()->SetWorkPool(&pool);
+    Image image = MakePatternImage(40, 30, COLOR_RGB, AllocateFarPixels);
+    FilterRunOptions options;
+    options.selection = selection;
+    Outcome<Image> result = host.value()->Apply(image, options);
+    EXPECT_TRUE(result.ok()) << (result.ok() ? "" : result.failure().message);
+    return result.ok() ? std::move(result.value()) : Image();
+}
+
 TEST(WellBehavedStandIn, ItsTileIsCopiedBackWithinItsChannelRangeAndTheRestKeepsTheSource) {
-    for (Misdeed misdeed : {Misdeed::NONE, Misdeed::ONE_CHANNEL, Misdeed::HALF_COVERED}) {
-        standIn = StandIn{};
-        standIn.misdeed = misdeed;
-        Outcome<std::unique_ptr<FilterHost>> host = FilterHost::WithEntryPoint(StandInEntry, "stand-in");
-        ASSERT_TRUE(host.ok());
-        Image image = MakePatternImage(40, 30, COLOR_RGB, AllocateFarPixels);
-        FilterRunOptions options;
-        options.selection = Selection{3, 4, 20, 30};
-        Outcome<Image> result = host.value()->Apply(image, options);
-        ASSERT_TRUE(result.ok()) << result.failure().message;
+    // Also with a work pool: the stand-in writes its tile itself, into the pixels the
+    // host filled the buffer with before the call.
+    for (int threads : {1, 3}) {
+        for (Misdeed misdeed : {Misdeed::NONE, Misdeed::ONE_CHANNEL, Misdeed::HALF_COVERED}) {
+            Image result = RunStandIn(misdeed, threads, Selection{3, 4, 20, 30});
+            ASSERT_EQ(result.height(), 30);
+            for (int32_t y = 0; y < 30; ++y)
+                for (int32_t x = 0; x < 40; ++x)
+                    for (int32_t k = 0; k < 3; ++k) {
+                        // Rows 3..19 selected; the half-covering stand-in fills 3..10 only.
+                        bool inside = y >= 3 && y < (misdeed == Misdeed::HALF_COVERED ? 11 : 20) && x >= 4 &&
+                                      x < 30 && (misdeed != Misdeed::ONE_CHANNEL || k == 1);
+                        ASSERT_EQ(result.Row(y)[3 * x + k], inside ? 0x42 : PatternByte(x, y, k))
+                            << "(" << x << ", " << y << ") channel " << k << ", " << threads << " threads";
+                    }
+            EXPECT_EQ(standIn.selectors,
+                      (std::vector<int16_t>{SEL_PREPARE, SEL_START, SEL_CONTINUE, SEL_FINISH}));
+        }
+    }
+}
+
+TEST(WellBehavedStandIn, TilesInAnOrderNotForetoldGetTheImagesPixelsInTheirBuffers) {
+    for (int threads : {1, 3}) {
+        Image result = RunStandIn(Misdeed::COLUMNS, threads, Selection{3, 4, 27, 37});
+        ASSERT_EQ(result.height(), 30);
         for (int32_t y = 0; y < 30; ++y)
-            for (int32_t x = 0; x < 40; ++x)
-                for (int32_t k = 0; k < 3; ++k) {
-                    // Rows 3..19 selected; the half-covering stand-in fills 3..10 only.
-                    bool inside = y >= 3 && y < (misdeed == Misdeed::HALF_COVERED ? 11 : 20) && x >= 4 &&
-                                  x < 30 && (misdeed != Misdeed::ONE_CHANNEL || k == 1);
-                    ASSERT_EQ(result.value().Row(y)[3 * x + k], inside ? 0x42 : PatternByte(x, y, k))
-                        << "(" << x << ", " << y << ") channel " << k;
-                }
-        EXPECT_EQ(standIn.selectors,
-                  (std::vector<int16_t>{SEL_PREPARE, SEL_START, SEL_CONTINUE, SEL_FINISH}));
+            for (int32_t x = 0; x < 40; ++x) {
+                // Each tile's left half written (a clipped tile of w columns: w / 2 of them).
+                int32_t column = x - 4, tileLeft = column / 8 * 8;
+                int32_t tileWidth = std::min(8, 33 - tileLeft);
+                bool written = y >= 3 && y < 27 && x >= 4 && x < 37 && column - tileLeft < tileWidth / 2;
+                for (int32_t k = 0; k < 3; ++k)
+                    ASSERT_EQ(result.Row(y)[3 * x + k], written ? 0x42 : PatternByte(x, y, k))
+                        << "(" << x << ", " << y << ") channel " << k << ", " << threads << " threads";
+            }
+        EXPECT_EQ(std::count(standIn.selectors.begin(), standIn.selectors.end(), SEL_CONTINUE), 3 * 5);
+    }
+}
+
+TEST(WellBehavedStandIn, ARequestItReadsBackIsServedBeforeItsCallReturnsOnAPoolToo) {
+    for (int threads : {1, 3}) {
+        Image result = RunStandIn(Misdeed::READS_BACK, threads, Selection{3, 4, 20, 30});
+        ASSERT_EQ(result.height(), 30);
+        for (int32_t y = 3; y < 20; ++y)
+            for (int32_t x = 4; x < 30; ++x) {
+                const uint8_t* pixel = result.Row(y) + 3 * x;
+                uint8_t expected = static_cast<uint8_t>(x - 4 + 2 * (y - 3));
+                ASSERT_EQ(pixel[0], expected) << x << ", " << y << ", " << threads << " threads";
+                ASSERT_EQ(pixel[1], 0x42);
+                ASSERT_EQ(pixel[2], expected) << x << ", " << y << ", " << threads << " threads";
+            }
     }
 }
 } // namespace

@@ -1,0 +1,85 @@
+// The host's resampling of a run's tiles on a work pool, while the plug-in maps the next
+// tile. The plug-in asks for each channel of a tile inside its continue call and the
+// host reads the tile only after the call, so a request that writes the tile buffer the
+// host delivered is answered at once: its positions are copied (the plug-in reuses its
+// buffer for the next tile), and the tile's work runs later on the pool: resample every
+// request, then copy the tile into the output. (The buffer is filled with the image's
+// pixels before the call, as without a pool, since a plug-in may write some itself.) Each tile has a buffer
+// of its own from a ring, so no work writes a buffer that is still in use; a tile that overlaps one still in
+// flight waits for it, so tiles reach the output in the order they came.
+//
+// Any other request (a preview's, or one that reads a tile buffer) is served at once,
+// after the work queued so far, so that it sees what the sequential host would show.
+//
+// The filling of a buffer with the image's pixels before its call would be the owner's
+// work; the host may instead foretell the tiles to come (FillAhead) and have buffers
+// filled for them on the pool. A tile that comes as foretold gets its buffer filled;
+// one that does not is filled as before.
+#pragma once
+#include "lumograph/host/far_block.h"
+#include "lumograph/host/service_provider.h"
+#include "lumograph/parallel/work_pool.h"
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// A tile's place in the image, right and bottom exclusive.
+struct TileRect {
+    int32_t top, left, bottom, right;
+    bool operator==(const TileRect&) const = default;
+};
+
+class TilePipeline {
+  public:
+    using TileFill = std::function<void(const TileRect& rect, uint8_t* buffer)>;
+    // Takes over the provider's deferral for its life. `fill` fills a buffer with the
+    // image's pixels at a tile.
+    TilePipeline(WorkPool& pool, ServiceProvider& services, TileFill fill);
+    ~TilePipeline();
+    TilePipeline(const TilePipeline&) = delete;
+    TilePipeline& operator=(const TilePipeline&) = delete;
+
+    using TileWork = std::function<void(uint8_t* buffer)>;
+
+    // A buffer of at least `bytes` for the tile at `rect`, filled with the image's pixels,
+    // to be handed to the plug-in for its next continue call; `copyBack` takes the
+    // finished tile into the output on the pool. Null when the memory cannot be had.
+    FarBlock* Acquire(size_t bytes, const TileRect& rect, TileWork copyBack);
+    // How many foretold tiles have buffers being filled, and the last of them.
+    size_t aheadCount() const { return ahead.size(); }
+    const TileRect* lastAhead() const;
+    // Fills buffers (of the byte counts given) on the pool for tiles foretold to come in
+    // this order, as far as free buffers allow.
+    void FillAhead(const std::vector<std::pair<TileRect, size_t>>& foretold);
+    // The continue call for the acquired tile returned: its work goes to the pool.
+    void Submit();
+    // Waits for every tile's work.
+    void Finish();
+    // Drops the work not yet started and waits for the rest (a cancel or a failure).
+    void Abandon();
+
+  private:
+    struct Slot;
+    bool Defer(const ResampleJob& job);
+    void RunTile(Slot& slot, int lane);
+    void Resample(Slot& slot, int lane);
+    void WaitForSlot(Slot& slot);
+    void RunCurrentInline();
+    // Hands the tiles whose calls have ended to the pool, as one task.
+    void Flush();
+
+    Slot* FreeSlot();
+    // Makes sure the slot's buffer holds `bytes`; false when the memory cannot be had.
+    static bool Reserve(Slot& slot, size_t bytes);
+    void DropAhead();
+
+    WorkPool& pool;
+    ServiceProvider& services;
+    TileFill fill;
+    std::vector<std::unique_ptr<Slot>> slots;
+    size_t next = 0;
+    Slot* current = nullptr;  // the tile of the continue call under way
+    std::vector<Slot*> ready; // tiles whose calls have ended, not yet handed to the pool
+    std::deque<Slot*> ahead;  // buffers filled or being filled for foretold tiles, in order
+};
