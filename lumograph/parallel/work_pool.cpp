@@ -58,7 +58,8 @@ WorkPool::TaskHandle WorkPool::Submit(std::function<void(int lane)> work) {
         std::lock_guard<std::mutex> guard(mutex);
         queue.push_back(task);
         queuedCount.store(queue.size(), std::memory_order_relaxed);
-        wake = spinning == 0;
+        // Each thread looking at the queue takes one task; more than that needs a sleeper.
+        wake = queue.size() > static_cast<size_t>(spinning);
     }
     if (wake)
         queued.notify_one();

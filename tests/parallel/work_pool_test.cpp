@@ -78,7 +78,7 @@ TEST(WorkPool, ItsOwnThreadsTakeNoCancelSignalsButStillTheirFaults) {
     // the owner among them, runs exactly one.
     std::atomic<int> started{0};
     std::vector<int> lanes(threads, -1);
-    std::vector<bool> interruptBlocked(threads), faultBlocked(threads);
+    std::vector<int> interruptBlocked(threads), faultBlocked(threads); // not vector<bool>: a word per flag
     std::vector<WorkPool::TaskHandle> tasks;
     for (int t = 0; t < threads; ++t)
         tasks.push_back(pool.Submit([&, t](int lane) {
@@ -96,8 +96,8 @@ TEST(WorkPool, ItsOwnThreadsTakeNoCancelSignalsButStillTheirFaults) {
     std::set<int> seen(lanes.begin(), lanes.end());
     ASSERT_EQ(seen.size(), static_cast<size_t>(threads));
     for (int t = 0; t < threads; ++t) {
-        EXPECT_EQ(interruptBlocked[t], lanes[t] != 0) << "lane " << lanes[t];
-        EXPECT_FALSE(faultBlocked[t]) << "lane " << lanes[t];
+        EXPECT_EQ(interruptBlocked[t] != 0, lanes[t] != 0) << "lane " << lanes[t];
+        EXPECT_EQ(faultBlocked[t], 0) << "lane " << lanes[t];
     }
 }
 
