@@ -1,8 +1,8 @@
 // Internal records of the USER stand-in: classes, windows and the shared state the
 // files of platform/user/ work on. Nothing here is visible to the plug-in.
 #pragma once
-#include "platform/user.h"
 #include "platform/invariant.h"
+#include "platform/user.h"
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -57,6 +57,12 @@ struct Window {
 Window* FindWindow(HWND handle);
 Window& WindowOf(HWND handle); // asserts the window exists
 Window& Desktop();
+HWND NewWindowHandle();                         // one no window holds
+void AddWindow(std::unique_ptr<Window> window); // under its handle
+void RemoveWindow(HWND handle);                 // frees the record
+
+// The tree.
+void UnlinkFromParent(Window& window);      // out of its parent's children
 std::vector<HWND> AllWindowsInPaintOrder(); // bottom-most first, parents before children
 
 // Geometry (screen coordinates unless named otherwise).
