@@ -1,6 +1,7 @@
 // USER stand-in: windows, messages, dialogs, controls, strings and message boxes.
 #pragma once
 #include "platform/types.h"
+#include "platform/window_styles.h"
 
 typedef uint16_t HMENU;
 
@@ -100,47 +101,6 @@ typedef uint16_t HMENU;
 #define HTCLIENT 1
 #define HTCAPTION 2
 #define HTBORDER 18
-
-// Window styles.
-#define WS_OVERLAPPED 0x00000000L
-#define WS_POPUP 0x80000000L
-#define WS_CHILD 0x40000000L
-#define WS_VISIBLE 0x10000000L
-#define WS_DISABLED 0x08000000L
-#define WS_CLIPSIBLINGS 0x04000000L
-#define WS_CLIPCHILDREN 0x02000000L
-#define WS_CAPTION 0x00C00000L
-#define WS_BORDER 0x00800000L
-#define WS_DLGFRAME 0x00400000L
-#define WS_SYSMENU 0x00080000L
-#define WS_THICKFRAME 0x00040000L
-#define WS_GROUP 0x00020000L
-#define WS_TABSTOP 0x00010000L
-#define WS_OVERLAPPEDWINDOW 0x00CF0000L
-
-#define SS_LEFT 0x00L
-#define SS_CENTER 0x01L
-#define SS_RIGHT 0x02L
-#define SS_LEFTNOWORDWRAP 0x0CL
-#define SS_NOPREFIX 0x80L
-
-#define BS_PUSHBUTTON 0x00L
-#define BS_DEFPUSHBUTTON 0x01L
-#define BS_CHECKBOX 0x02L
-#define BS_AUTOCHECKBOX 0x03L
-#define BS_RADIOBUTTON 0x04L
-#define BS_AUTORADIOBUTTON 0x09L
-
-#define ES_LEFT 0x0000L
-#define ES_CENTER 0x0001L
-#define ES_RIGHT 0x0002L
-#define ES_AUTOHSCROLL 0x0080L
-
-#define DS_ABSALIGN 0x01L
-#define DS_SYSMODAL 0x02L
-#define DS_LOCALEDIT 0x20L
-#define DS_SETFONT 0x40L
-#define DS_MODALFRAME 0x80L
 
 // Class styles.
 #define CS_VREDRAW 0x0001
