@@ -14,5 +14,5 @@ std::unique_ptr<Bitmap> Bitmap::Create(int32_t width, int32_t height, bool monoc
 }
 
 Bitmap::Bitmap(int32_t width, int32_t height, bool monochrome, std::unique_ptr<uint32_t[]> pixels)
-    : GdiObject(GdiKind::Bitmap), width_(width), height_(height), monochrome_(monochrome),
-      pixels_(std::move(pixels)) {}
+    : GdiObject(GdiKind::Bitmap), bitmapWidth(width), bitmapHeight(height), monochrome(monochrome),
+      storage(std::move(pixels)) {}

@@ -13,16 +13,16 @@ class Bitmap : public GdiObject {
     // Null when the size exceeds BITMAP_MAX_PIXELS or the pixels cannot be allocated.
     static std::unique_ptr<Bitmap> Create(int32_t width, int32_t height, bool monochrome);
 
-    int32_t Width() const { return width_; }
-    int32_t Height() const { return height_; }
-    bool IsMonochrome() const { return monochrome_; }
-    Surface Pixels() const { return {pixels_.get(), width_, height_, width_, monochrome_}; }
+    int32_t width() const { return bitmapWidth; }
+    int32_t height() const { return bitmapHeight; }
+    bool isMonochrome() const { return monochrome; }
+    Surface pixels() const { return {storage.get(), bitmapWidth, bitmapHeight, bitmapWidth, monochrome}; }
 
   private:
     Bitmap(int32_t width, int32_t height, bool monochrome, std::unique_ptr<uint32_t[]> pixels);
 
-    int32_t width_;
-    int32_t height_;
-    bool monochrome_;
-    std::unique_ptr<uint32_t[]> pixels_;
+    int32_t bitmapWidth;
+    int32_t bitmapHeight;
+    bool monochrome;
+    std::unique_ptr<uint32_t[]> storage;
 };

@@ -5,7 +5,7 @@
 #include <new>
 
 DeviceContext::DeviceContext(GdiKind kind, int32_t originX, int32_t originY, const DeviceRect& clip)
-    : GdiObject(kind), originX_(originX), originY_(originY), windowClip_(clip) {
+    : GdiObject(kind), deviceOriginX(originX), deviceOriginY(originY), windowClip(clip) {
     // Every DC starts with the stock white brush, black pen and system font.
     GdiObjectTable& table = GdiObjectTable::Instance();
     for (int16_t which : {WHITE_BRUSH, BLACK_PEN, SYSTEM_FONT}) {
@@ -20,7 +20,7 @@ std::unique_ptr<DeviceContext> DeviceContext::CreateMemory(HBITMAP bitmap) {
                                           DeviceContext(GdiKind::MemoryDC, 0, 0, DeviceRect{}));
     if (dc) {
         HGDIOBJ previous = dc->Select(bitmap, GdiObjectTable::Instance().Find(bitmap, GdiKind::Bitmap));
-        GDI_ASSERT(previous == 0 && dc->bitmap_ == bitmap);
+        GDI_ASSERT(previous == 0 && dc->bitmapHandle == bitmap);
     }
     return dc;
 }
@@ -33,57 +33,57 @@ std::unique_ptr<DeviceContext> DeviceContext::CreateScreen(int32_t originX, int3
 
 DeviceContext* DeviceContext::Find(HDC dc) {
     GdiObject* object = GdiObjectTable::Instance().Find(dc);
-    return object && object->IsDC() ? static_cast<DeviceContext*>(object) : nullptr;
+    return object && object->isDC() ? static_cast<DeviceContext*>(object) : nullptr;
 }
 
 DeviceContext::~DeviceContext() {
-    for (GdiObject* object : {bitmapObject_, brushObject_, penObject_, fontObject_})
+    for (GdiObject* object : {bitmapObject, brushObject, penObject, fontObject})
         if (object)
             object->Deselect();
 }
 
-bool DeviceContext::IsMonochrome() const {
-    return Kind() == GdiKind::MemoryDC && static_cast<const Bitmap*>(bitmapObject_)->IsMonochrome();
+bool DeviceContext::isMonochrome() const {
+    return kind() == GdiKind::MemoryDC && static_cast<const Bitmap*>(bitmapObject)->isMonochrome();
 }
 
-Surface DeviceContext::Target() const {
-    if (Kind() == GdiKind::WindowDC)
+Surface DeviceContext::target() const {
+    if (kind() == GdiKind::WindowDC)
         return GdiScreenSurface();
-    return static_cast<const Bitmap*>(bitmapObject_)->Pixels();
+    return static_cast<const Bitmap*>(bitmapObject)->pixels();
 }
 
-DeviceRect DeviceContext::Clip() const {
-    Surface surface = Target();
-    if (Kind() == GdiKind::WindowDC)
-        return windowClip_.Intersect(surface.Bounds());
-    return surface.Bounds();
+DeviceRect DeviceContext::clip() const {
+    Surface surface = target();
+    if (kind() == GdiKind::WindowDC)
+        return windowClip.Intersect(surface.bounds());
+    return surface.bounds();
 }
 
 HGDIOBJ DeviceContext::Select(HGDIOBJ handle, GdiObject* object) {
     if (!object)
         return 0;
     HGDIOBJ previous = 0;
-    switch (object->Kind()) {
+    switch (object->kind()) {
     case GdiKind::Brush:
-        previous = brush_;
-        SelectInto(&brush_, &brushObject_, handle, object);
+        previous = brushHandle;
+        SelectInto(&brushHandle, &brushObject, handle, object);
         break;
     case GdiKind::Pen:
-        previous = pen_;
-        SelectInto(&pen_, &penObject_, handle, object);
+        previous = penHandle;
+        SelectInto(&penHandle, &penObject, handle, object);
         break;
     case GdiKind::Font:
-        previous = font_;
-        SelectInto(&font_, &fontObject_, handle, object);
+        previous = fontHandle;
+        SelectInto(&fontHandle, &fontObject, handle, object);
         break;
     case GdiKind::Bitmap:
         // A bitmap belongs to one memory DC at a time; only the stock one is shared.
-        if (Kind() != GdiKind::MemoryDC)
+        if (kind() != GdiKind::MemoryDC)
             return 0;
-        if (handle != bitmap_ && object->Selections() > 0 && !object->IsStock())
+        if (handle != bitmapHandle && object->selections() > 0 && !object->isStock())
             return 0;
-        previous = bitmap_;
-        SelectInto(&bitmap_, &bitmapObject_, handle, object);
+        previous = bitmapHandle;
+        SelectInto(&bitmapHandle, &bitmapObject, handle, object);
         break;
     case GdiKind::MemoryDC:
     case GdiKind::WindowDC:

@@ -16,18 +16,18 @@ class DeviceContext : public GdiObject {
     static DeviceContext* Find(HDC dc);
 
     // Where drawing lands and the device rectangle it may touch (within the surface).
-    bool IsMonochrome() const;
-    Surface Target() const;
-    DeviceRect Clip() const;
-    int32_t OriginX() const { return originX_; }
-    int32_t OriginY() const { return originY_; }
+    bool isMonochrome() const;
+    Surface target() const;
+    DeviceRect clip() const;
+    int32_t originX() const { return deviceOriginX; }
+    int32_t originY() const { return deviceOriginY; }
 
     // Selects an object of the table into its slot; the previous handle of that kind,
     // 0 when the object cannot be selected (a bitmap into a window DC, or a bitmap
     // already selected elsewhere).
     HGDIOBJ Select(HGDIOBJ handle, GdiObject* object);
-    HBITMAP SelectedBitmap() const { return bitmap_; }
-    const GdiObject& Pen() const { return *penObject_; }
+    HBITMAP selectedBitmap() const { return bitmapHandle; }
+    const GdiObject& pen() const { return *penObject; }
 
     POINT position = {0, 0};
     COLORREF textColor = RGB(0, 0, 0);
@@ -38,15 +38,15 @@ class DeviceContext : public GdiObject {
     DeviceContext(GdiKind kind, int32_t originX, int32_t originY, const DeviceRect& clip);
     void SelectInto(HGDIOBJ* slot, GdiObject** slotObject, HGDIOBJ handle, GdiObject* object);
 
-    int32_t originX_;
-    int32_t originY_;
-    DeviceRect windowClip_; // window DCs only, screen coordinates
-    HBITMAP bitmap_ = 0;
-    GdiObject* bitmapObject_ = nullptr;
-    HBRUSH brush_ = 0;
-    GdiObject* brushObject_ = nullptr;
-    HPEN pen_ = 0;
-    GdiObject* penObject_ = nullptr;
-    HFONT font_ = 0;
-    GdiObject* fontObject_ = nullptr;
+    int32_t deviceOriginX;
+    int32_t deviceOriginY;
+    DeviceRect windowClip; // window DCs only, screen coordinates
+    HBITMAP bitmapHandle = 0;
+    GdiObject* bitmapObject = nullptr;
+    HBRUSH brushHandle = 0;
+    GdiObject* brushObject = nullptr;
+    HPEN penHandle = 0;
+    GdiObject* penObject = nullptr;
+    HFONT fontHandle = 0;
+    GdiObject* fontObject = nullptr;
 };

@@ -16,14 +16,14 @@ BOOL BitBlt(HDC dest, int16_t x, int16_t y, int16_t width, int16_t height, HDC s
         return TRUE;
     // Both rectangles in device pixels; a pixel is copied only when it is inside the
     // source's clip and its place inside the target's.
-    int32_t tx = x + target->OriginX(), ty = y + target->OriginY();
-    int32_t sx = sourceX + from->OriginX(), sy = sourceY + from->OriginY();
-    DeviceRect area = DeviceRect{tx, ty, tx + width, ty + height}.Intersect(target->Clip());
-    area = area.Intersect(from->Clip().Offset(tx - sx, ty - sy));
-    if (area.IsEmpty())
+    int32_t tx = x + target->originX(), ty = y + target->originY();
+    int32_t sx = sourceX + from->originX(), sy = sourceY + from->originY();
+    DeviceRect area = DeviceRect{tx, ty, tx + width, ty + height}.Intersect(target->clip());
+    area = area.Intersect(from->clip().Offset(tx - sx, ty - sy));
+    if (area.isEmpty())
         return TRUE;
-    Surface targetPixels = target->Target();
-    Surface sourcePixels = from->Target();
+    Surface targetPixels = target->target();
+    Surface sourcePixels = from->target();
     CopyColors colors{PixelFromColor(from->backgroundColor), PixelFor(target->textColor, false),
                       PixelFor(target->backgroundColor, false)};
     RasterCopy(targetPixels, area.left, area.top, sourcePixels, area.left - (tx - sx), area.top - (ty - sy),
@@ -40,12 +40,12 @@ BOOL GdiDrawRgbPixels(HDC dc, int16_t x, int16_t y, int16_t width, int16_t heigh
         return TRUE;
     if (rowBytes < 3 * width)
         return FALSE;
-    int32_t tx = x + context->OriginX(), ty = y + context->OriginY();
-    DeviceRect area = DeviceRect{tx, ty, tx + width, ty + height}.Intersect(context->Clip());
-    if (area.IsEmpty())
+    int32_t tx = x + context->originX(), ty = y + context->originY();
+    DeviceRect area = DeviceRect{tx, ty, tx + width, ty + height}.Intersect(context->clip());
+    if (area.isEmpty())
         return TRUE;
     const BYTE* first = rgb + static_cast<intptr_t>(area.top - ty) * rowBytes + 3 * (area.left - tx);
-    RasterRgb(context->Target(), area.left, area.top, first, rowBytes, area.right - area.left,
+    RasterRgb(context->target(), area.left, area.top, first, rowBytes, area.right - area.left,
               area.bottom - area.top);
     return TRUE;
 }

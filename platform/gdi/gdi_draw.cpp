@@ -10,13 +10,13 @@
 namespace {
 
 DeviceRect ToDevice(const DeviceContext& dc, const RECT& rect) {
-    return DeviceRect{rect.left, rect.top, rect.right, rect.bottom}.Offset(dc.OriginX(), dc.OriginY());
+    return DeviceRect{rect.left, rect.top, rect.right, rect.bottom}.Offset(dc.originX(), dc.originY());
 }
 
 void FillClipped(const DeviceContext& dc, const DeviceRect& area, uint32_t pixel) {
-    DeviceRect visible = area.Intersect(dc.Clip());
-    if (!visible.IsEmpty())
-        RasterFill(dc.Target(), visible, pixel);
+    DeviceRect visible = area.Intersect(dc.clip());
+    if (!visible.isEmpty())
+        RasterFill(dc.target(), visible, pixel);
 }
 
 // The DC when (x, y) lies inside its clip, with the point in device pixels; else null.
@@ -24,9 +24,9 @@ DeviceContext* PixelInClip(HDC dc, int16_t x, int16_t y, int32_t* dx, int32_t* d
     DeviceContext* context = DeviceContext::Find(dc);
     if (!context)
         return nullptr;
-    *dx = x + context->OriginX();
-    *dy = y + context->OriginY();
-    return context->Clip().Contains(*dx, *dy) ? context : nullptr;
+    *dx = x + context->originX();
+    *dy = y + context->originY();
+    return context->clip().Contains(*dx, *dy) ? context : nullptr;
 }
 
 } // namespace
@@ -38,8 +38,8 @@ int16_t FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     GdiObject* tool = GdiObjectTable::Instance().Find(brush, GdiKind::Brush);
     if (!context || !rect || !tool)
         return 0;
-    if (!tool->IsHollow())
-        FillClipped(*context, ToDevice(*context, *rect), PixelFor(tool->Color(), context->IsMonochrome()));
+    if (!tool->isHollow())
+        FillClipped(*context, ToDevice(*context, *rect), PixelFor(tool->color(), context->isMonochrome()));
     return 1;
 }
 
@@ -49,10 +49,10 @@ int16_t FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
     if (!context || !rect || !tool)
         return 0;
     DeviceRect r = ToDevice(*context, *rect);
-    if (tool->IsHollow() || r.IsEmpty())
+    if (tool->isHollow() || r.isEmpty())
         return 1;
     // The border lies inside the rectangle: its first and last rows and columns.
-    uint32_t pixel = PixelFor(tool->Color(), context->IsMonochrome());
+    uint32_t pixel = PixelFor(tool->color(), context->isMonochrome());
     FillClipped(*context, {r.left, r.top, r.right, r.top + 1}, pixel);
     FillClipped(*context, {r.left, r.bottom - 1, r.right, r.bottom}, pixel);
     FillClipped(*context, {r.left, r.top + 1, r.left + 1, r.bottom - 1}, pixel);
@@ -81,15 +81,15 @@ BOOL LineTo(HDC dc, int16_t x, int16_t y) {
         return FALSE;
     POINT from = context->position;
     context->position = POINT{x, y};
-    const GdiObject& pen = context->Pen();
-    if (pen.IsHollow())
+    const GdiObject& pen = context->pen();
+    if (pen.isHollow())
         return TRUE;
-    int32_t ox = context->OriginX(), oy = context->OriginY();
+    int32_t ox = context->originX(), oy = context->originY();
     LineRaster line(from.x + ox, from.y + oy, x + ox, y + oy);
     int32_t first, end;
-    line.ClipSteps(context->Clip(), &first, &end);
+    line.ClipSteps(context->clip(), &first, &end);
     if (first < end)
-        line.Draw(context->Target(), first, end, PixelFor(pen.Color(), context->IsMonochrome()));
+        line.Draw(context->target(), first, end, PixelFor(pen.color(), context->isMonochrome()));
     return TRUE;
 }
 
@@ -98,8 +98,8 @@ COLORREF SetPixel(HDC dc, int16_t x, int16_t y, COLORREF color) {
     DeviceContext* context = PixelInClip(dc, x, y, &dx, &dy);
     if (!context)
         return CLR_INVALID;
-    uint32_t pixel = PixelFor(color, context->IsMonochrome());
-    RasterFill(context->Target(), {dx, dy, dx + 1, dy + 1}, pixel);
+    uint32_t pixel = PixelFor(color, context->isMonochrome());
+    RasterFill(context->target(), {dx, dy, dx + 1, dy + 1}, pixel);
     return ColorFromPixel(pixel);
 }
 
@@ -108,7 +108,7 @@ COLORREF GetPixel(HDC dc, int16_t x, int16_t y) {
     DeviceContext* context = PixelInClip(dc, x, y, &dx, &dy);
     if (!context)
         return CLR_INVALID;
-    return ColorFromPixel(context->Target().Row(dy)[dx]);
+    return ColorFromPixel(context->target().Row(dy)[dx]);
 }
 
 } // extern "C"

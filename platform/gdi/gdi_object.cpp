@@ -2,6 +2,6 @@
 #include "platform/gdi/gdi_assert.h"
 
 void GdiObject::Deselect() {
-    GDI_ASSERT(selections_ > 0);
-    --selections_;
+    GDI_ASSERT(selectionCount > 0);
+    --selectionCount;
 }

@@ -8,28 +8,28 @@ enum class GdiKind { Brush, Pen, Font, Bitmap, MemoryDC, WindowDC };
 class GdiObject {
   public:
     GdiObject(GdiKind kind, COLORREF color = 0, bool hollow = false)
-        : kind_(kind), color_(color), hollow_(hollow) {}
+        : objectKind(kind), drawColor(color), hollow(hollow) {}
     virtual ~GdiObject() = default;
     GdiObject(const GdiObject&) = delete;
     GdiObject& operator=(const GdiObject&) = delete;
 
-    GdiKind Kind() const { return kind_; }
-    bool IsDC() const { return kind_ == GdiKind::MemoryDC || kind_ == GdiKind::WindowDC; }
+    GdiKind kind() const { return objectKind; }
+    bool isDC() const { return objectKind == GdiKind::MemoryDC || objectKind == GdiKind::WindowDC; }
     // Brush or pen colour; a hollow one (NULL_BRUSH, NULL_PEN) draws nothing.
-    COLORREF Color() const { return color_; }
-    bool IsHollow() const { return hollow_; }
+    COLORREF color() const { return drawColor; }
+    bool isHollow() const { return hollow; }
 
-    bool IsStock() const { return stock_; }
-    void MarkStock() { stock_ = true; }
+    bool isStock() const { return stock; }
+    void MarkStock() { stock = true; }
     // How many device contexts have the object selected; a selected object cannot be deleted.
-    int Selections() const { return selections_; }
-    void Select() { ++selections_; }
+    int selections() const { return selectionCount; }
+    void Select() { ++selectionCount; }
     void Deselect();
 
   private:
-    GdiKind kind_;
-    COLORREF color_;
-    bool hollow_;
-    bool stock_ = false;
-    int selections_ = 0;
+    GdiKind objectKind;
+    COLORREF drawColor;
+    bool hollow;
+    bool stock = false;
+    int selectionCount = 0;
 };

@@ -8,14 +8,14 @@ GdiObjectTable& GdiObjectTable::Instance() {
     return table;
 }
 
-GdiObjectTable::GdiObjectTable() : slots_(GDI_TABLE_SIZE) {
+GdiObjectTable::GdiObjectTable() : slots(GDI_TABLE_SIZE) {
     MakeStock();
 }
 
 GdiObjectTable::~GdiObjectTable() {
     // DCs still alive at exit go first: they deselect objects held elsewhere in the table.
-    for (std::unique_ptr<GdiObject>& slot : slots_)
-        if (slot && slot->IsDC())
+    for (std::unique_ptr<GdiObject>& slot : slots)
+        if (slot && slot->isDC())
             slot.reset();
 }
 
@@ -41,24 +41,24 @@ void GdiObjectTable::MakeStock() {
     for (const StockTool& t : tools) {
         auto object = std::make_unique<GdiObject>(t.kind, t.color, t.hollow);
         object->MarkStock();
-        stock_[t.which] = Add(std::move(object));
-        GDI_ASSERT(stock_[t.which] != 0);
+        stockObjects[t.which] = Add(std::move(object));
+        GDI_ASSERT(stockObjects[t.which] != 0);
     }
     std::unique_ptr<Bitmap> bitmap = Bitmap::Create(1, 1, true);
     GDI_ASSERT(bitmap);
     bitmap->MarkStock();
-    stockBitmap_ = Add(std::move(bitmap));
-    live_ = 0;
+    stockBitmapHandle = Add(std::move(bitmap));
+    liveObjects = 0;
 }
 
 HGDIOBJ GdiObjectTable::Add(std::unique_ptr<GdiObject> object) {
     GDI_ASSERT(object);
-    for (size_t n = 0; n < slots_.size(); ++n) {
-        size_t slot = (nextSlot_ + n) % slots_.size();
-        if (!slots_[slot]) {
-            slots_[slot] = std::move(object);
-            nextSlot_ = (slot + 1) % slots_.size();
-            ++live_;
+    for (size_t n = 0; n < slots.size(); ++n) {
+        size_t slot = (nextSlot + n) % slots.size();
+        if (!slots[slot]) {
+            slots[slot] = std::move(object);
+            nextSlot = (slot + 1) % slots.size();
+            ++liveObjects;
             return static_cast<HGDIOBJ>(GDI_HANDLE_BASE + 2 * slot);
         }
     }
@@ -69,25 +69,25 @@ GdiObject* GdiObjectTable::Find(HGDIOBJ handle) const {
     if (handle < GDI_HANDLE_BASE || (handle & 1) != 0)
         return nullptr;
     size_t slot = (handle - GDI_HANDLE_BASE) / 2;
-    if (slot >= slots_.size())
+    if (slot >= slots.size())
         return nullptr;
-    return slots_[slot].get();
+    return slots[slot].get();
 }
 
 GdiObject* GdiObjectTable::Find(HGDIOBJ handle, GdiKind kind) const {
     GdiObject* object = Find(handle);
-    return object && object->Kind() == kind ? object : nullptr;
+    return object && object->kind() == kind ? object : nullptr;
 }
 
 void GdiObjectTable::Remove(HGDIOBJ handle) {
     GdiObject* object = Find(handle);
-    GDI_ASSERT(object && !object->IsStock() && object->Selections() == 0);
-    slots_[(handle - GDI_HANDLE_BASE) / 2].reset();
-    --live_;
+    GDI_ASSERT(object && !object->isStock() && object->selections() == 0);
+    slots[(handle - GDI_HANDLE_BASE) / 2].reset();
+    --liveObjects;
 }
 
 HGDIOBJ GdiObjectTable::Stock(int16_t which) const {
     if (which < 0 || which > SYSTEM_FONT)
         return 0;
-    return stock_[which];
+    return stockObjects[which];
 }

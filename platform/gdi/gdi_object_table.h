@@ -26,19 +26,19 @@ class GdiObjectTable {
     // Stock objects by GetStockObject number (0 when there is none of that number), and
     // the 1x1 monochrome bitmap that every memory DC starts with.
     HGDIOBJ Stock(int16_t which) const;
-    HBITMAP StockBitmap() const { return stockBitmap_; }
+    HBITMAP stockBitmap() const { return stockBitmapHandle; }
 
     // Objects that are not stock (test hook: leaks).
-    int32_t LiveCount() const { return live_; }
+    int32_t liveCount() const { return liveObjects; }
 
   private:
     GdiObjectTable();
     ~GdiObjectTable();
     void MakeStock();
 
-    std::vector<std::unique_ptr<GdiObject>> slots_;
-    size_t nextSlot_ = 0;
-    int32_t live_ = 0;
-    HGDIOBJ stock_[SYSTEM_FONT + 1] = {};
-    HBITMAP stockBitmap_ = 0;
+    std::vector<std::unique_ptr<GdiObject>> slots;
+    size_t nextSlot = 0;
+    int32_t liveObjects = 0;
+    HGDIOBJ stockObjects[SYSTEM_FONT + 1] = {};
+    HBITMAP stockBitmapHandle = 0;
 };

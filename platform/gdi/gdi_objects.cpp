@@ -24,7 +24,7 @@ extern "C" {
 HDC CreateCompatibleDC(HDC dc) {
     if (dc != 0 && !DeviceContext::Find(dc))
         return 0;
-    std::unique_ptr<DeviceContext> memory = DeviceContext::CreateMemory(Table().StockBitmap());
+    std::unique_ptr<DeviceContext> memory = DeviceContext::CreateMemory(Table().stockBitmap());
     return memory ? Table().Add(std::move(memory)) : 0;
 }
 
@@ -34,7 +34,7 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int16_t width, int16_t height) {
         return 0;
     // The bitmap takes the format of what the DC draws on: a memory DC that still holds
     // its first 1x1 bitmap yields monochrome bitmaps, the screen colour ones.
-    bool monochrome = context && context->IsMonochrome();
+    bool monochrome = context && context->isMonochrome();
     if (width == 0 || height == 0) {
         width = height = 1;
         monochrome = true;
@@ -52,11 +52,11 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 
 BOOL DeleteObject(HGDIOBJ object) {
     GdiObject* found = Table().Find(object);
-    if (!found || found->IsDC())
+    if (!found || found->isDC())
         return FALSE;
-    if (found->IsStock())
+    if (found->isStock())
         return TRUE; // stock objects live for ever; deleting one is harmless
-    if (found->Selections() > 0)
+    if (found->selections() > 0)
         return FALSE;
     Table().Remove(object);
     return TRUE;
@@ -105,10 +105,10 @@ BOOL GdiGetBitmapPixels(HBITMAP bitmap, uint32_t* pixels, int32_t maxPixels, int
     if (!found)
         return FALSE;
     if (width)
-        *width = static_cast<int16_t>(found->Width());
+        *width = static_cast<int16_t>(found->width());
     if (height)
-        *height = static_cast<int16_t>(found->Height());
-    Surface surface = found->Pixels();
+        *height = static_cast<int16_t>(found->height());
+    Surface surface = found->pixels();
     if (!pixels)
         return TRUE;
     if (maxPixels < surface.width * surface.height)
@@ -120,7 +120,7 @@ BOOL GdiGetBitmapPixels(HBITMAP bitmap, uint32_t* pixels, int32_t maxPixels, int
 }
 
 int32_t GdiLiveObjectCount(void) {
-    return Table().LiveCount();
+    return Table().liveCount();
 }
 
 } // extern "C"

@@ -15,10 +15,10 @@ void DrawTextRun(const DeviceContext& dc, int32_t x, int32_t y, const char* text
                  const DeviceRect& clip) {
     DeviceRect run{x, y, x + FONT_CELL_WIDTH * length, y + FONT_CELL_HEIGHT};
     DeviceRect visible = run.Intersect(clip);
-    if (visible.IsEmpty())
+    if (visible.isEmpty())
         return;
-    Surface target = dc.Target();
-    bool mono = dc.IsMonochrome();
+    Surface target = dc.target();
+    bool mono = dc.isMonochrome();
     if (dc.backgroundMode == OPAQUE)
         RasterFill(target, visible, PixelFor(dc.backgroundColor, mono));
     uint32_t ink = PixelFor(dc.textColor, mono);
@@ -102,7 +102,7 @@ BOOL TextOut(HDC dc, int16_t x, int16_t y, const char* text, int16_t length) {
     DeviceContext* context = DeviceContext::Find(dc);
     if (!context || length < 0 || (length > 0 && !text))
         return FALSE;
-    DrawTextRun(*context, x + context->OriginX(), y + context->OriginY(), text, length, context->Clip());
+    DrawTextRun(*context, x + context->originX(), y + context->originY(), text, length, context->clip());
     return TRUE;
 }
 
@@ -153,8 +153,8 @@ int16_t DrawText(HDC dc, const char* text, int16_t count, RECT* rect, UINT forma
         top = rect->top + (rect->bottom - rect->top - FONT_CELL_HEIGHT) / 2;
     else if (single && (format & DT_BOTTOM))
         top = rect->bottom - FONT_CELL_HEIGHT;
-    int32_t ox = context->OriginX(), oy = context->OriginY();
-    DeviceRect clip = context->Clip();
+    int32_t ox = context->originX(), oy = context->originY();
+    DeviceRect clip = context->clip();
     if (!(format & DT_NOCLIP))
         clip = clip.Intersect(DeviceRect{rect->left, rect->top, rect->right, rect->bottom}.Offset(ox, oy));
     for (size_t i = 0; i < lines.size(); ++i) {

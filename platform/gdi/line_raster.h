@@ -14,7 +14,7 @@ class LineRaster {
     LineRaster(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 
     // Pixels of the whole line (0 when the end point is the start point).
-    int32_t Steps() const { return major_; }
+    int32_t steps() const { return majorLength; }
     void PixelAt(int32_t step, int32_t* x, int32_t* y) const;
     // The steps [*first, *end) whose pixels lie inside `clip`; a line crosses a rectangle
     // in one run, since both coordinates move monotonically.
@@ -25,12 +25,12 @@ class LineRaster {
   private:
     int64_t MinorNumerator(int32_t step) const;
     int32_t MinorAt(int32_t step) const;
-    // First step in [0, major_] whose minor offset is at least `value`.
+    // First step in [0, majorLength] whose minor offset is at least `value`.
     int32_t FirstStepWithMinor(int64_t value) const;
 
-    int32_t x0_, y0_;
-    bool xMajor_;
-    int32_t major_, minor_;         // lengths along each axis, major_ >= minor_
-    int32_t majorSign_, minorSign_; // +1 or -1
-    int32_t bias_;                  // 0 rounds ties up in step terms, -1 rounds them down
+    int32_t startX, startY;
+    bool xMajor;
+    int32_t majorLength, minorLength; // lengths along each axis, majorLength >= minorLength
+    int32_t majorSign, minorSign;     // +1 or -1
+    int32_t tieBias;                  // 0 rounds ties up in step terms, -1 rounds them down
 };

@@ -5,7 +5,7 @@
 #include <cstring>
 
 void RasterFill(const Surface& surface, const DeviceRect& area, uint32_t pixel) {
-    GDI_ASSERT(!area.IsEmpty() && surface.Bounds().ContainsRect(area));
+    GDI_ASSERT(!area.isEmpty() && surface.bounds().ContainsRect(area));
     for (int32_t y = area.top; y < area.bottom; ++y) {
         uint32_t* row = surface.Row(y);
         std::fill(row + area.left, row + area.right, pixel);
@@ -27,8 +27,8 @@ uint32_t ConvertPixel(uint32_t pixel, bool fromMono, bool toMono, const CopyColo
 void RasterCopy(const Surface& target, int32_t tx, int32_t ty, const Surface& source, int32_t sx, int32_t sy,
                 int32_t width, int32_t height, const CopyColors& colors) {
     GDI_ASSERT(width > 0 && height > 0);
-    GDI_ASSERT(target.Bounds().ContainsRect({tx, ty, tx + width, ty + height}));
-    GDI_ASSERT(source.Bounds().ContainsRect({sx, sy, sx + width, sy + height}));
+    GDI_ASSERT(target.bounds().ContainsRect({tx, ty, tx + width, ty + height}));
+    GDI_ASSERT(source.bounds().ContainsRect({sx, sy, sx + width, sy + height}));
     bool convert = source.monochrome != target.monochrome;
     // Rows run bottom-up when the target lies below the source in the same pixels, so no
     // source row is overwritten before it is read; memmove handles overlap within a row.
@@ -50,7 +50,7 @@ void RasterCopy(const Surface& target, int32_t tx, int32_t ty, const Surface& so
 void RasterRgb(const Surface& target, int32_t tx, int32_t ty, const uint8_t* rgb, int32_t rowBytes,
                int32_t width, int32_t height) {
     GDI_ASSERT(width > 0 && height > 0 && rgb != nullptr);
-    GDI_ASSERT(target.Bounds().ContainsRect({tx, ty, tx + width, ty + height}));
+    GDI_ASSERT(target.bounds().ContainsRect({tx, ty, tx + width, ty + height}));
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* from = rgb + static_cast<intptr_t>(y) * rowBytes;
         uint32_t* to = target.Row(ty + y) + tx;
@@ -62,7 +62,7 @@ void RasterRgb(const Surface& target, int32_t tx, int32_t ty, const uint8_t* rgb
 
 void RasterGlyph(const Surface& target, int32_t cellLeft, int32_t cellTop, const uint8_t* rows,
                  const DeviceRect& visible, uint32_t pixel) {
-    GDI_ASSERT(!visible.IsEmpty() && target.Bounds().ContainsRect(visible));
+    GDI_ASSERT(!visible.isEmpty() && target.bounds().ContainsRect(visible));
     GDI_ASSERT(visible.left >= cellLeft && visible.right - cellLeft <= 8 && visible.top >= cellTop);
     for (int32_t y = visible.top; y < visible.bottom; ++y) {
         uint8_t bits = rows[y - cellTop];

@@ -11,6 +11,6 @@ struct Surface {
     int32_t stride = 0; // pixels from one row to the next
     bool monochrome = false;
 
-    DeviceRect Bounds() const { return {0, 0, width, height}; }
+    DeviceRect bounds() const { return {0, 0, width, height}; }
     uint32_t* Row(int32_t y) const { return pixels + static_cast<intptr_t>(y) * stride; }
 };
