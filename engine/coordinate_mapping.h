@@ -5,8 +5,8 @@
 #include "engine/engine_assert.h"
 #include "fixmath/fixmath.h"
 #include "fixmath/fixmath_inline.h"
-#include "host/le_field.h"
-#include "host/plugin_codes.h"
+#include "host/protocol/le_field.h"
+#include "host/protocol/plugin_codes.h"
 #include <bit>
 #include <cstdint>
 #include <cstring>

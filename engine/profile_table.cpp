@@ -1,10 +1,10 @@
 // BuildProfileTable: the run's geometry and the table of scale factors by distance.
 #include "engine/profile_table.h"
 #include "fixmath/fixmath.h"
-#include "host/filter_param_block.h"
-#include "host/plugin_codes.h"
 #include "host/plugin_memory.h"
 #include "host/plugin_state.h"
+#include "host/protocol/filter_param_block.h"
+#include "host/protocol/plugin_codes.h"
 #include "host/run_geometry.h"
 #include "platform/kernel.h"
 

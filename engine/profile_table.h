@@ -1,7 +1,7 @@
 // The displacement profile: Fixed scale factors by distance from the area's centre.
 #pragma once
 #include "fixmath/fixmath.h"
-#include "host/le_field.h"
+#include "host/protocol/le_field.h"
 #include <cstdint>
 
 // A quarter turn as both profile formulas use it (not the nearest Fixed to pi/2).

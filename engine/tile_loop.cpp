@@ -1,16 +1,16 @@
-// FilterNextTile, the continue step: the dialog call, or one tile of source coordinates
-// handed to the host's resampler channel by channel.
+// FilterNextTile, the continue step's work: one tile of source coordinates handed to the
+// host's resampler channel by channel. The dialog call that may come first is the run's
+// (host/run/continue_step.cpp), so that the engine never reaches up into the dialogs.
 #include "engine/tile_loop.h"
 #include "engine/coordinate_mapping.h"
 #include "engine/lane_rows.h"
 #include "engine/profile_table.h"
-#include "host/filter_param_block.h"
 #include "host/host_services.h"
-#include "host/plugin_codes.h"
 #include "host/plugin_memory.h"
 #include "host/plugin_state.h"
+#include "host/protocol/filter_param_block.h"
+#include "host/protocol/plugin_codes.h"
 #include "platform/kernel.h"
-#include "ui/parameters_dialog.h"
 
 namespace {
 
@@ -259,22 +259,9 @@ void AdvanceTile(FilterParamBlock& block, bool maskInUse) {
     }
 }
 
-// The first continue call after a parameters request: the dialog, then the table for
-// the run from the confirmed amount, and no tile.
-void RunDialogCall() {
-    RunParametersDialog();
-    pluginState.currentAmount = CurrentSettings().amount.get();
-    BuildProfileTable();
-    pluginState.dialogRequested = 0;
-}
-
 } // namespace
 
 void FilterNextTile() {
-    if (pluginState.dialogRequested != 0) {
-        RunDialogCall();
-        return;
-    }
     FilterParamBlock& block = CurrentParamBlock();
     FilterSettings& settings = CurrentSettings();
     int16_t mode = settings.mode.get();

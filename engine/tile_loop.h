@@ -1,4 +1,4 @@
-// The continue step: the dialog call, or one tile through the host's resampler.
+// One tile of the continue step through the host's resampler.
 #pragma once
 
 void FilterNextTile();

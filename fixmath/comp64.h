@@ -1,7 +1,7 @@
 // The 8-byte signed integer record written by LONGMUL and NUM2COMP: high half first,
 // each half little-endian, alignment 1. Its value is hi * 2^32 + lo.
 #pragma once
-#include "host/le_field.h"
+#include "host/protocol/le_field.h"
 #include <cstddef>
 #include <cstdint>
 

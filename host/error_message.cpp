@@ -1,8 +1,8 @@
 // ShowErrorMessage: the plug-in's one message box, owned by the host's window.
 #include "host/host_services.h"
 #include "host/host_window.h"
-#include "host/plugin_codes.h"
 #include "host/plugin_state.h"
+#include "host/protocol/plugin_codes.h"
 #include "platform/user.h"
 
 void ShowErrorMessage(UINT stringId) {

@@ -1,7 +1,7 @@
 // The host's general service entry and the three wrappers that pass it a request record.
 #include "host/host_services.h"
-#include "host/plugin_codes.h"
 #include "host/plugin_state.h"
+#include "host/protocol/plugin_codes.h"
 #include "host/service_scratch.h"
 #include "platform/kernel.h"
 

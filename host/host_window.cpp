@@ -1,6 +1,6 @@
 // The owner window named by a host's HostWindowInfo.
 #include "host/host_window.h"
-#include "host/filter_param_block.h"
+#include "host/protocol/filter_param_block.h"
 #include "platform/kernel.h"
 
 HWND HostOwnerWindow(FARPTR hostWindowInfo) {

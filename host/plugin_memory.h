@@ -1,6 +1,6 @@
 // Movable global blocks allocated and locked in one step, kept locked until released.
 #pragma once
-#include "host/le_field.h"
+#include "host/protocol/le_field.h"
 #include "platform/types.h"
 
 // A locked block of `bytes` bytes (not zero-filled), or null on failure.

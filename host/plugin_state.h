@@ -2,7 +2,7 @@
 // steps, the engine and the dialog. Every field is zero when the library is loaded and
 // nothing resets it between runs; the entry point resets only resultCode and paramBlock.
 #pragma once
-#include "host/service_records.h"
+#include "host/protocol/service_records.h"
 #include "platform/types.h"
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // The run's geometry in pluginState, derived from selectionBounds by the start step and
 // again by every profile table build.
 #pragma once
-#include "host/filter_param_block.h"
+#include "host/protocol/filter_param_block.h"
 #include <cstdint>
 
 // areaWidth and areaHeight from the block's selectionBounds.

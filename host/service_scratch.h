@@ -4,7 +4,7 @@
 // native stack; one small block is allocated on first need and kept for the life of the
 // module.
 #pragma once
-#include "host/service_records.h"
+#include "host/protocol/service_records.h"
 #include "platform/types.h"
 #include <cstddef>
 

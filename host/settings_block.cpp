@@ -1,8 +1,8 @@
 // Creation of the settings block: 12 bytes, the first 4 pointing at the record behind them.
 #include "host/settings_block.h"
-#include "host/filter_param_block.h"
-#include "host/plugin_codes.h"
 #include "host/plugin_memory.h"
+#include "host/protocol/filter_param_block.h"
+#include "host/protocol/plugin_codes.h"
 #include "platform/kernel.h"
 
 namespace {

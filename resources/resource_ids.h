@@ -1,7 +1,7 @@
 // Control numbers of the module's dialog templates. The template and string numbers
-// themselves (IDD_, IDS_) are in host/plugin_codes.h.
+// themselves (IDD_, IDS_) are in host/protocol/plugin_codes.h.
 #pragma once
-#include "host/plugin_codes.h"
+#include "host/protocol/plugin_codes.h"
 #include <cstdint>
 
 enum : int16_t {

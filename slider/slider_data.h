@@ -3,7 +3,7 @@
 // block, works on it and unlocks it again; the drawing functions get a far pointer to
 // the locked record.
 #pragma once
-#include "host/le_field.h"
+#include "host/protocol/le_field.h"
 #include "platform/types.h"
 #include <cstddef>
 

@@ -3,8 +3,8 @@
 // the opposite direction, so its profile pairs the two formulas the other way round.
 #include "ui/grid_preview.h"
 #include "engine/profile_table.h"
-#include "host/plugin_codes.h"
 #include "host/plugin_state.h"
+#include "host/protocol/plugin_codes.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
 #include "resources/resource_ids.h"

@@ -2,7 +2,7 @@
 // current amount and mode, resampled and drawn by the host inside a black frame at the
 // IDC_IMAGE_PREVIEW place.
 #pragma once
-#include "host/service_records.h"
+#include "host/protocol/service_records.h"
 #include "platform/types.h"
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 // The parameters dialog: opening and layout, the amount field and the slider kept in
 // step, the mode buttons, OK and Cancel, and when each preview is redrawn.
 #include "ui/parameters_dialog.h"
-#include "host/filter_param_block.h"
 #include "host/host_window.h"
-#include "host/plugin_codes.h"
 #include "host/plugin_state.h"
+#include "host/protocol/filter_param_block.h"
+#include "host/protocol/plugin_codes.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
 #include "resources/resource_ids.h"

@@ -2,7 +2,7 @@
 // played through them, and a screenshot of the screen when the command is done with it
 // or when the script runs out while a dialog still waits for input.
 #pragma once
-#include "lumograph/image/outcome.h"
+#include "lumograph/result/outcome.h"
 #include <string>
 
 struct DisplayRequest {

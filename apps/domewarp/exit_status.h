@@ -2,7 +2,7 @@
 // table below and the README carries the same table; a test keeps the two in step.
 #pragma once
 #include "lumograph/host/cancel_signal.h"
-#include "lumograph/image/failure.h"
+#include "lumograph/result/failure.h"
 
 enum : int {
     EXIT_OK = 0,

@@ -1,5 +1,5 @@
 #include "apps/domewarp/option_values.h"
-#include "host/plugin_codes.h"
+#include "host/protocol/plugin_codes.h"
 #include "lumograph/resample/interpolation.h"
 #include <charconv>
 #include <vector>

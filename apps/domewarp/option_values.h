@@ -2,7 +2,7 @@
 #pragma once
 #include "lumograph/host/filter_host.h"
 #include "lumograph/image/image_format.h"
-#include "lumograph/image/outcome.h"
+#include "lumograph/result/outcome.h"
 #include <CLI/CLI.hpp>
 #include <string>
 

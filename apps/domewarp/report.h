@@ -2,7 +2,7 @@
 // the command's name. --quiet keeps only the failures; --verbose adds a line for every
 // file written.
 #pragma once
-#include "lumograph/image/failure.h"
+#include "lumograph/result/failure.h"
 #include <string>
 #include <vector>
 

@@ -2,8 +2,8 @@
 // kinds of mask: the fixed-point tile loop through the test host (resampling switched
 // off, so only the coordinates are made), beside a plain double-precision mapping of the
 // same formulas.
-#include "host/plugin_codes.h"
 #include "host/plugin_state.h"
+#include "host/protocol/plugin_codes.h"
 #include "tests/support/test_host.h"
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -3,8 +3,8 @@
 // the picture without its lines (fill, frame and copy), and RenderImagePreview of a
 // 4096 x 3072 selection through the host's own resampling and drawing services beside
 // the same picture made in plain double precision (nearest samples, drawn alike).
-#include "host/plugin_codes.h"
 #include "host/plugin_state.h"
+#include "host/protocol/plugin_codes.h"
 #include "lumograph/host/pixel_map_drawing.h"
 #include "lumograph/host/service_provider.h"
 #include "platform/gdi.h"

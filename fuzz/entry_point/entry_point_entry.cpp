@@ -9,8 +9,8 @@
 // and never reach outside a block (the platform's fault ends the run); once the host
 // is gone, every far block the plug-in took is back.
 #include "fuzz/driver/fuzz_check.h"
-#include "host/plugin_codes.h"
 #include "host/plugin_state.h"
+#include "host/protocol/plugin_codes.h"
 #include "platform/kernel.h"
 #include "tests/support/test_host.h"
 #include <cstdint>

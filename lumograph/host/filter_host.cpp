@@ -1,6 +1,6 @@
 #include "lumograph/host/filter_host.h"
-#include "host/plugin_codes.h"
-#include "host/service_records.h"
+#include "host/protocol/plugin_codes.h"
+#include "host/protocol/service_records.h"
 #include "lumograph/host/cancel_signal.h"
 #include "lumograph/host/filter_run.h"
 #include "lumograph/image/sample_depth.h"

@@ -7,9 +7,9 @@
 // a clear failure. One host runs at a time in a process (its far procedures find it
 // through a module-wide pointer).
 #pragma once
-#include "host/entry_point.h"
-#include "host/filter_param_block.h"
-#include "host/plugin_codes.h"
+#include "host/protocol/entry_point.h"
+#include "host/protocol/filter_param_block.h"
+#include "host/protocol/plugin_codes.h"
 #include "lumograph/host/far_block.h"
 #include "lumograph/host/plugin_module.h"
 #include "lumograph/host/service_provider.h"

@@ -1,5 +1,5 @@
 #include "lumograph/host/filter_run.h"
-#include "host/plugin_codes.h"
+#include "host/protocol/plugin_codes.h"
 #include "lumograph/host/cancel_signal.h"
 #include "lumograph/host/run_limits.h"
 #include "lumograph/image/color_model.h"

@@ -2,7 +2,7 @@
 // layer, converting the host's colour models to RGB (gray, gray + alpha and RGBA over
 // white, CMYK by its inks). Answers "" on success, else why the request was refused.
 #pragma once
-#include "host/service_records.h"
+#include "host/protocol/service_records.h"
 #include <string>
 
 std::string DrawPixelMap(const DrawPixelsRequest& request);

@@ -1,5 +1,5 @@
 #include "lumograph/host/plugin_catalog.h"
-#include "host/plugin_codes.h"
+#include "host/protocol/plugin_codes.h"
 #include "platform/dialog_template.h"
 #include "platform/module.h"
 #include <algorithm>

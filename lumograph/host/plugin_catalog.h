@@ -2,7 +2,7 @@
 // with the menu category, _ZQFM 1 with the menu text, FLTD 1), read from the file
 // without loading it.
 #pragma once
-#include "lumograph/image/outcome.h"
+#include "lumograph/result/outcome.h"
 #include <string>
 #include <vector>
 

@@ -1,8 +1,8 @@
 // A plug-in loaded through the system's module loader, with its ENTRYPOINT1 found by
 // name. Freed (FreeLibrary) when destroyed.
 #pragma once
-#include "host/entry_point.h"
-#include "lumograph/image/outcome.h"
+#include "host/protocol/entry_point.h"
+#include "lumograph/result/outcome.h"
 #include "platform/types.h"
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #include "lumograph/host/service_provider.h"
-#include "host/plugin_codes.h"
-#include "host/service_records.h"
+#include "host/protocol/plugin_codes.h"
+#include "host/protocol/service_records.h"
 #include "lumograph/host/far_span.h"
 #include "lumograph/host/pixel_map_drawing.h"
 #include "platform/kernel.h"

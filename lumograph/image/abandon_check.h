@@ -1,7 +1,7 @@
 // Asked by long loops (decoding, encoding) every row or read: true abandons the work,
 // as when the user cancels. Null asks nothing.
 #pragma once
-#include "lumograph/image/failure.h"
+#include "lumograph/result/failure.h"
 
 using AbandonCheck = bool (*)();
 

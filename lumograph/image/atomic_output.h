@@ -6,7 +6,7 @@
 // destroying it uncommitted) removes the temporary file. The name "-" writes straight to
 // standard output.
 #pragma once
-#include "lumograph/image/outcome.h"
+#include "lumograph/result/outcome.h"
 #include <cstdio>
 #include <memory>
 #include <string>

@@ -4,8 +4,8 @@
 #pragma once
 #include "lumograph/image/abandon_check.h"
 #include "lumograph/image/image_metadata.h"
-#include "lumograph/image/outcome.h"
 #include "lumograph/image/pixel_storage.h"
+#include "lumograph/result/outcome.h"
 #include <cstdint>
 #include <functional>
 #include <string>

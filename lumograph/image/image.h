@@ -2,8 +2,8 @@
 // pixel, rows packed one after the other (no padding), with the host's colour-model code.
 // The plug-in only ever sees 8-bit images; 16-bit ones are the host's own copies.
 #pragma once
-#include "lumograph/image/outcome.h"
 #include "lumograph/image/pixel_storage.h"
+#include "lumograph/result/outcome.h"
 #include <cstdint>
 #include <memory>
 

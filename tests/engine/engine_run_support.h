@@ -2,8 +2,8 @@
 // loop wrote into the coordinate buffer for the tile of the last continue call.
 #pragma once
 #include "engine/coordinate_mapping.h"
-#include "host/plugin_codes.h"
 #include "host/plugin_state.h"
+#include "host/protocol/plugin_codes.h"
 #include "platform/kernel.h"
 #include "tests/support/test_host.h"
 #include <memory>

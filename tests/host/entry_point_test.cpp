@@ -1,8 +1,8 @@
 // ENTRYPOINT1 through the test host: settings creation on every selector, the unsigned
 // dispatch, and a result that reaches the host only through its result cell.
-#include "host/entry_point.h"
-#include "host/plugin_codes.h"
 #include "host/plugin_memory.h"
+#include "host/protocol/entry_point.h"
+#include "host/protocol/plugin_codes.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
 #include "tests/host/host_test.h"

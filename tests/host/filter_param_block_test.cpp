@@ -1,6 +1,6 @@
 // The parameter block, the about record and the settings block as bytes: each field is
 // written through the record and found at the byte offsets of the host's tables.
-#include "host/filter_param_block.h"
+#include "host/protocol/filter_param_block.h"
 #include <cstring>
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,9 +1,9 @@
 // Prepare, start and finish through the test host: the values written into the record
 // and the state, the failure table, and what each step must leave alone.
 #include "fixmath/fixmath.h"
-#include "host/filter_run.h"
-#include "host/plugin_codes.h"
 #include "host/plugin_memory.h"
+#include "host/protocol/plugin_codes.h"
+#include "host/run/filter_steps.h"
 #include "platform/user.h"
 #include "tests/host/host_test.h"
 #include "tests/support/test_host.h"

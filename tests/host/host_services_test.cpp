@@ -1,8 +1,8 @@
 // The service wrappers as the host sees them: the record each request lays in far
 // memory, byte by byte, the cell that names it, and the callbacks passed through.
 #include "host/host_services.h"
-#include "host/plugin_codes.h"
 #include "host/plugin_memory.h"
+#include "host/protocol/plugin_codes.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
 #include "tests/host/host_test.h"

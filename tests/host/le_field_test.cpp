@@ -1,6 +1,6 @@
 // Little-endian fields: byte order, sign and width as a host on a little-endian machine
 // lays them, independent of the native representation.
-#include "host/le_field.h"
+#include "host/protocol/le_field.h"
 #include <gtest/gtest.h>
 
 TEST(LeField, StoresLowByteFirst) {

@@ -1,6 +1,6 @@
 // The protocol's numbers are fixed by the host, which is built separately: a changed
 // value here would break every host silently, so they are pinned once.
-#include "host/plugin_codes.h"
+#include "host/protocol/plugin_codes.h"
 #include <gtest/gtest.h>
 
 TEST(PluginCodes, SelectorsResultsModesAndServicesKeepTheHostsValues) {

@@ -1,6 +1,6 @@
 // The service records as bytes, compared with images laid out by hand from the host's
 // tables.
-#include "host/service_records.h"
+#include "host/protocol/service_records.h"
 #include <cstring>
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The far scratch block of the service wrappers, from a process where it does not exist
 // yet: a start that cannot get it answers ERR_NO_MEMORY and asks the host nothing.
-#include "host/entry_point.h"
-#include "host/plugin_codes.h"
 #include "host/plugin_memory.h"
+#include "host/protocol/entry_point.h"
+#include "host/protocol/plugin_codes.h"
 #include "host/service_scratch.h"
 #include "platform/kernel.h"
 #include <cstring>

@@ -1,6 +1,6 @@
 // Creation of the settings block in a host's cell.
-#include "host/filter_param_block.h"
 #include "host/plugin_memory.h"
+#include "host/protocol/filter_param_block.h"
 #include "host/settings_block.h"
 #include "platform/kernel.h"
 #include <cstring>

@@ -1,8 +1,8 @@
 // Whole runs through the real plug-in module: identity at amount 0, nearest sampling at
 // exactly the engine's positions, the selection and the mask respected, colour models
 // kept, settings kept from run to run, and the plug-in's interpolation code handed back.
-#include "host/plugin_codes.h"
-#include "host/service_records.h"
+#include "host/protocol/plugin_codes.h"
+#include "host/protocol/service_records.h"
 #include "lumograph/host/cancel_signal.h"
 #include "lumograph/host/far_pixel_storage.h"
 #include "lumograph/host/filter_host.h"

@@ -1,8 +1,8 @@
 // The host against a stand-in plug-in that asks for what it should not: every such
 // request is refused with a clear failure, the run still ends with finish, and well-
 // formed tiles are copied back channel range and all.
-#include "host/plugin_codes.h"
-#include "host/service_records.h"
+#include "host/protocol/plugin_codes.h"
+#include "host/protocol/service_records.h"
 #include "lumograph/host/far_block.h"
 #include "lumograph/host/far_pixel_storage.h"
 #include "lumograph/host/filter_host.h"

@@ -2,8 +2,8 @@
 // services (and the plug-in stops at start when drawing or resampling is missing), the
 // interpolation code comes back plus one, and the drawing service converts every colour
 // model to the screen's RGB.
-#include "host/plugin_codes.h"
-#include "host/service_records.h"
+#include "host/protocol/plugin_codes.h"
+#include "host/protocol/service_records.h"
 #include "lumograph/host/far_block.h"
 #include "lumograph/host/far_pixel_storage.h"
 #include "lumograph/host/filter_host.h"

@@ -1,8 +1,8 @@
 // The test host: far records full of sentinels, recording services, simple resampling.
 #include "tests/support/test_host.h"
-#include "host/entry_point.h"
-#include "host/plugin_codes.h"
 #include "host/plugin_memory.h"
+#include "host/protocol/entry_point.h"
+#include "host/protocol/plugin_codes.h"
 #include "host/service_scratch.h"
 #include "platform/kernel.h"
 #include <cstdio>

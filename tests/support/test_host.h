@@ -14,8 +14,8 @@
 // message boxes answer IDOK without showing anything, strings and dialogs go on to the
 // platform unless a test gives a fake string or a dialog answer.
 #pragma once
-#include "host/filter_param_block.h"
-#include "host/service_records.h"
+#include "host/protocol/filter_param_block.h"
+#include "host/protocol/service_records.h"
 #include "platform/types.h"
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
 // The test host itself: what it lays in far memory and how its resampling services
 // fill a target, checked with coordinates written by hand.
 #include "host/host_services.h"
-#include "host/plugin_codes.h"
 #include "host/plugin_memory.h"
 #include "host/plugin_state.h"
+#include "host/protocol/plugin_codes.h"
 #include "platform/kernel.h"
 #include "tests/support/test_host.h"
 #include <gtest/gtest.h>

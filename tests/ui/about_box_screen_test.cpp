@@ -2,7 +2,7 @@
 // script parser, exhausted hook and PNG screenshot), and in an SDL2 window under a
 // virtual X server, whose pixels must match the headless screen.
 #include "host/host_services.h"
-#include "host/plugin_codes.h"
+#include "host/protocol/plugin_codes.h"
 #include "platform/display.h"
 #include "platform/display/window_display.h"
 #include "platform/user.h"

@@ -1,11 +1,11 @@
 // The about box end to end: ENTRYPOINT1 with the about selector and an AboutRecord in
 // far memory, the module's template 16000, a host window on the screen, scripted input
 // and the screen as drawn. Also the message box of string 16008.
-#include "host/entry_point.h"
-#include "host/filter_param_block.h"
 #include "host/host_services.h"
-#include "host/plugin_codes.h"
 #include "host/plugin_state.h"
+#include "host/protocol/entry_point.h"
+#include "host/protocol/filter_param_block.h"
+#include "host/protocol/plugin_codes.h"
 #include "platform/kernel.h"
 #include "platform/module.h"
 #include "platform/user.h"

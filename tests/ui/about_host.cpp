@@ -1,9 +1,9 @@
 // The about call's host.
 #include "tests/ui/about_host.h"
-#include "host/entry_point.h"
-#include "host/filter_param_block.h"
-#include "host/plugin_codes.h"
 #include "host/plugin_state.h"
+#include "host/protocol/entry_point.h"
+#include "host/protocol/filter_param_block.h"
+#include "host/protocol/plugin_codes.h"
 #include "platform/kernel.h"
 #include "platform/module.h"
 #include "platform/user.h"

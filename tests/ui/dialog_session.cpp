@@ -1,6 +1,6 @@
 #include "tests/ui/dialog_session.h"
-#include "host/plugin_codes.h"
 #include "host/plugin_state.h"
+#include "host/protocol/plugin_codes.h"
 #include "platform/display.h"
 #include "platform/kernel.h"
 #include "platform/module.h"

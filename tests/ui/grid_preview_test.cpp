@@ -1,8 +1,8 @@
 // The grid preview, pixel for pixel: its profile against a double-precision model of the
 // two formulas, the one-axis modes' lines at their places, the bent lines through their
 // sample points, the frame and nothing else, and the copy into the dialog.
-#include "host/plugin_codes.h"
 #include "host/plugin_state.h"
+#include "host/protocol/plugin_codes.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/user.h"

@@ -3,8 +3,8 @@
 // double-precision model, the drawn pixels against the source, the interruption by
 // pending input, the cases where nothing can be shown, and the clean-up.
 #include "engine/profile_table.h"
-#include "host/plugin_codes.h"
 #include "host/plugin_state.h"
+#include "host/protocol/plugin_codes.h"
 #include "host/service_scratch.h"
 #include "platform/display.h"
 #include "platform/kernel.h"

@@ -2,8 +2,8 @@
 // turn fails (the slider's record, the preview's buffer and table, the run's table),
 // and the grid's off-screen bitmap or its memory context cannot be made. The dialog
 // still opens, or ends as a cancel, and nothing is left behind.
-#include "host/plugin_codes.h"
 #include "host/plugin_state.h"
+#include "host/protocol/plugin_codes.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/user.h"

@@ -1,8 +1,8 @@
 // The parameters dialog through the real modal loop, driven by headless input scripts:
 // opening and layout, the amount field, OK and Cancel, the mode buttons, the slider's
 // notifications, and which preview is redrawn when (recorded by the preview spy).
-#include "host/plugin_codes.h"
 #include "host/plugin_state.h"
+#include "host/protocol/plugin_codes.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/user.h"

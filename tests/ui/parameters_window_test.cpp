@@ -3,7 +3,7 @@
 // runs from a message posted before the dialog opens, so it needs no scripted input:
 // it types -35 into the field, clicks "Vertical only", lets every window paint, takes
 // the screen and confirms with OK.
-#include "host/plugin_codes.h"
+#include "host/protocol/plugin_codes.h"
 #include "platform/display.h"
 #include "platform/display/window_display.h"
 #include "platform/user.h"

@@ -1,7 +1,7 @@
 // The previews' test dialog (see preview_dialog.h).
 #include "tests/ui/preview_dialog.h"
-#include "host/plugin_codes.h"
 #include "host/plugin_state.h"
+#include "host/protocol/plugin_codes.h"
 #include "lumograph/host/pixel_map_drawing.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"

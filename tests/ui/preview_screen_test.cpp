@@ -1,13 +1,13 @@
 // Both previews on the screen for each kind of image the host hands over: every pixel of
 // the picture against the host's colour conversion of the bytes it was asked to draw,
 // and the whole test dialog against a stored reference picture.
-#include "host/plugin_codes.h"
 #include "host/plugin_state.h"
+#include "host/protocol/plugin_codes.h"
 #include "lumograph/image/color_model.h"
 #include "platform/user.h"
 #include "tests/platform_user/message_log.h"
-#include "tests/ui/preview_dialog.h"
 #include "tests/support/reference_picture.h"
+#include "tests/ui/preview_dialog.h"
 #include "ui/image_preview.h"
 #include <string>
 

@@ -1,7 +1,7 @@
 // A value or the failure that prevented it; the caller tests ok() before using either.
 // Reaching for the wrong one is a bug in the caller and stops the program in every build.
 #pragma once
-#include "lumograph/image/failure.h"
+#include "lumograph/result/failure.h"
 #include "platform/invariant.h"
 #include <optional>
 #include <utility>

@@ -1,11 +1,10 @@
 // ENTRYPOINT1: settings block on first use, then one step per selector.
-#include "host/entry_point.h"
-#include "engine/tile_loop.h"
-#include "host/filter_param_block.h"
-#include "host/filter_run.h"
+#include "host/protocol/entry_point.h"
 #include "host/host_window.h"
-#include "host/plugin_codes.h"
 #include "host/plugin_state.h"
+#include "host/protocol/filter_param_block.h"
+#include "host/protocol/plugin_codes.h"
+#include "host/run/filter_steps.h"
 #include "host/service_scratch.h"
 #include "host/settings_block.h"
 #include "platform/kernel.h"
@@ -51,7 +50,7 @@ extern "C" void ENTRYPOINT1(int16_t selector, uint32_t params, uint32_t /*data*/
         else if (selector == SEL_START)
             StartFilterRun();
         else
-            FilterNextTile();
+            ContinueFilterRun();
         break;
     case SEL_FINISH:
         FinishFilterRun();

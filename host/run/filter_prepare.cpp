@@ -1,7 +1,7 @@
 // The prepare step: tile size, profile radius and the working memory the run will ask for.
 #include "fixmath/fixmath.h"
-#include "host/filter_run.h"
 #include "host/plugin_state.h"
+#include "host/run/filter_steps.h"
 #include "host/run_geometry.h"
 
 namespace {

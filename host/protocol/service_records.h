@@ -1,7 +1,7 @@
 // Argument records of the host's services, packed and little-endian like the
 // parameter block. Coordinates arrays hold Fixed values; pointers are far pointers.
 #pragma once
-#include "host/filter_param_block.h"
+#include "host/protocol/filter_param_block.h"
 
 // Service 16: two-dimensional resampling of one channel.
 struct ResampleRequest {

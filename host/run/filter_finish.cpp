@@ -1,7 +1,7 @@
 // The finish step: releases the run's profile table and coordinate buffer.
-#include "host/filter_run.h"
 #include "host/plugin_memory.h"
 #include "host/plugin_state.h"
+#include "host/run/filter_steps.h"
 
 void FinishFilterRun() {
     FilterSettings* settings = FindCurrentSettings();

@@ -1,6 +1,7 @@
-// The prepare, start and finish steps of a filtering run.
+// The steps of a filtering run, called by the entry point.
 #pragma once
 
 void PrepareFilterRun();
 void StartFilterRun();
+void ContinueFilterRun();
 void FinishFilterRun();

@@ -1,7 +1,7 @@
 // The host's records as they lie in far memory: byte-exact little-endian layouts with
 // alignment 1. Every pointer in them is a 32-bit far pointer (selector:offset).
 #pragma once
-#include "host/le_field.h"
+#include "host/protocol/le_field.h"
 
 // Four signed 16-bit coordinates, top first.
 struct HostRect {

@@ -1,11 +1,11 @@
 // The start step: checks the host's services, lays out the first requests, builds the
 // profile table unless the dialog is pending, and allocates the coordinate buffer.
 #include "engine/profile_table.h"
-#include "host/filter_run.h"
 #include "host/host_services.h"
-#include "host/plugin_codes.h"
 #include "host/plugin_memory.h"
 #include "host/plugin_state.h"
+#include "host/protocol/plugin_codes.h"
+#include "host/run/filter_steps.h"
 #include "host/run_geometry.h"
 #include "host/service_scratch.h"
 
