@@ -60,7 +60,7 @@ void BuildProfileTable() {
     int16_t diameter = ProfileDiameter(pluginState.areaWidth, pluginState.areaHeight);
     pluginState.profileRadius = static_cast<int16_t>(SHORTHYPOT(diameter, diameter));
 
-    // Beyond PROFILE_MAX_SIDE the radius no longer fits 16 bits, and from 16384 on even
+    // Beyond FILTER_MAX_SIDE the radius no longer fits 16 bits, and from 16384 on even
     // the diameter wraps (and may look small); such areas get no table at all.
     int32_t largerSide =
         pluginState.areaWidth >= pluginState.areaHeight ? pluginState.areaWidth : pluginState.areaHeight;
@@ -69,7 +69,7 @@ void BuildProfileTable() {
     // would otherwise be lost when the new one takes its place.
     ReleaseLockedField(settings.profileTable);
     FARPTR table = 0;
-    if (largerSide <= PROFILE_MAX_SIDE && count > 0)
+    if (largerSide <= FILTER_MAX_SIDE && count > 0)
         table = AllocLocked(static_cast<uint32_t>(count) * 4);
     settings.profileTable.set(table);
     if (table == 0) {

@@ -1,17 +1,15 @@
 // The displacement profile: Fixed scale factors by distance from the area's centre.
 #pragma once
 #include "fixmath/fixmath.h"
+#include "host/protocol/filter_limits.h"
 #include "host/protocol/le_field.h"
 #include <cstdint>
 
 // A quarter turn as both profile formulas use it (not the nearest Fixed to pi/2).
 constexpr int32_t QUARTER_TURN = 0x1921E;
 
-// The largest side whose table radius still fits its signed 16-bit field.
-constexpr int32_t PROFILE_MAX_SIDE = 11585;
-
-// The weight divisor of the run's table: the amount is a percentage.
-constexpr int32_t AMOUNT_DIVISOR = 100;
+// The weight divisor of the run's table: the amount is a percentage, full at its end.
+constexpr int32_t AMOUNT_DIVISOR = AMOUNT_MAX;
 
 // The two formulas of an entry at normalised radius u, g(u) / u with
 // g = ((divisor - weight) u + weight f(u)) / divisor in 32-bit integer arithmetic:

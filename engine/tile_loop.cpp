@@ -8,6 +8,7 @@
 #include "host/host_services.h"
 #include "host/plugin_memory.h"
 #include "host/plugin_state.h"
+#include "host/protocol/filter_limits.h"
 #include "host/protocol/filter_param_block.h"
 #include "host/protocol/plugin_codes.h"
 #include "platform/kernel.h"
@@ -15,8 +16,8 @@
 namespace {
 
 // The coordinate buffer is sized for at most this many pixels a tile.
-constexpr int32_t TILE_MAX_COLUMNS = 128;
-constexpr int32_t TILE_MAX_PIXELS = TILE_MAX_COLUMNS * 64;
+constexpr int32_t TILE_MAX_COLUMNS = TILE_MAX_WIDTH;
+constexpr int32_t TILE_MAX_PIXELS = TILE_MAX_WIDTH * TILE_MAX_HEIGHT;
 
 // Rows and columns of the tile, counted from the selection's top-left corner.
 struct TilePosition {

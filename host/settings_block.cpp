@@ -1,13 +1,12 @@
 // Creation of the settings block: 12 bytes, the first 4 pointing at the record behind them.
 #include "host/settings_block.h"
 #include "host/plugin_memory.h"
+#include "host/protocol/filter_limits.h"
 #include "host/protocol/filter_param_block.h"
 #include "host/protocol/plugin_codes.h"
 #include "platform/kernel.h"
 
-namespace {
-constexpr int16_t SETTINGS_DEFAULT_AMOUNT = 100;
-}
+namespace {}
 
 bool EnsureSettingsBlock(FARPTR cell) {
     if (static_cast<const ule32*>(FarResolve(cell, sizeof(ule32)))->get() != 0)
@@ -19,7 +18,7 @@ bool EnsureSettingsBlock(FARPTR cell) {
     static_cast<ule32*>(FarResolve(block, sizeof(ule32)))->set(record);
     static_cast<ule32*>(FarResolve(cell, sizeof(ule32)))->set(block);
     auto* settings = static_cast<FilterSettings*>(FarResolve(record, sizeof(FilterSettings)));
-    settings->amount.set(SETTINGS_DEFAULT_AMOUNT);
+    settings->amount.set(AMOUNT_DEFAULT);
     settings->mode.set(MODE_NORMAL);
     settings->profileTable.set(0);
     return true;

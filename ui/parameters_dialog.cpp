@@ -3,6 +3,7 @@
 #include "ui/parameters_dialog.h"
 #include "host/host_window.h"
 #include "host/plugin_state.h"
+#include "host/protocol/filter_limits.h"
 #include "host/protocol/filter_param_block.h"
 #include "host/protocol/plugin_codes.h"
 #include "platform/gdi.h"

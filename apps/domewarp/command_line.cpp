@@ -93,7 +93,8 @@ void DeclareApply(CLI::App& app, ApplyRequest& request) {
     const char* filter = "Filter";
     apply
         ->add_option("--amount", request.amount,
-                     Range(AMOUNT_MIN, AMOUNT_MAX, "100") + "; below 0 pinches, above 0 bulges")
+                     Range(AMOUNT_MIN, AMOUNT_MAX, std::to_string(AMOUNT_DEFAULT)) +
+                         "; below 0 pinches, above 0 bulges")
         ->type_name("N")
         ->group(filter);
     apply->add_option("--mode", request.mode, "normal (both axes, default), horizontal or vertical")

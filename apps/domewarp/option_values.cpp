@@ -1,4 +1,5 @@
 #include "apps/domewarp/option_values.h"
+#include "host/protocol/filter_limits.h"
 #include "host/protocol/plugin_codes.h"
 #include "lumograph/resample/interpolation.h"
 #include <charconv>

@@ -125,7 +125,7 @@ static_assert(offsetof(AboutRecord, settingsHandle) == offsetof(FilterParamBlock
 // The settings block: 12 bytes whose first 4 hold a far pointer to the FilterSettings
 // record in the remaining 8. The handle is the far address of the block itself.
 struct FilterSettings {
-    le16 amount;        // -100..100, default 100
+    le16 amount;        // AMOUNT_MIN..AMOUNT_MAX, default AMOUNT_DEFAULT
     le16 mode;          // MODE_NORMAL, MODE_HORIZONTAL or MODE_VERTICAL
     ule32 profileTable; // far pointer to the current ProfileTable, or null
 };

@@ -18,12 +18,6 @@ enum : int16_t {
     ERR_BAD_SELECTOR = -30100,
 };
 
-// The amount's range, shared by the dialog, the host and the command line.
-enum : int16_t {
-    AMOUNT_MIN = -100,
-    AMOUNT_MAX = 100,
-};
-
 enum : int16_t {
     MODE_NORMAL = 0,
     MODE_HORIZONTAL = 1,

@@ -1,13 +1,9 @@
 // The prepare step: tile size, profile radius and the working memory the run will ask for.
 #include "fixmath/fixmath.h"
 #include "host/plugin_state.h"
+#include "host/protocol/filter_limits.h"
 #include "host/run/filter_steps.h"
 #include "host/run_geometry.h"
-
-namespace {
-constexpr int32_t TILE_MAX_WIDTH = 128;
-constexpr int32_t TILE_MAX_HEIGHT = 64;
-} // namespace
 
 void PrepareFilterRun() {
     FilterParamBlock& block = CurrentParamBlock();

@@ -8,6 +8,7 @@
 // through a module-wide pointer).
 #pragma once
 #include "host/protocol/entry_point.h"
+#include "host/protocol/filter_limits.h"
 #include "host/protocol/filter_param_block.h"
 #include "host/protocol/plugin_codes.h"
 #include "lumograph/host/far_block.h"
@@ -19,8 +20,6 @@
 #include <optional>
 #include <string>
 
-// The largest side the plug-in's 16-bit profile radius can serve.
-inline constexpr int32_t FILTER_MAX_SIDE = 11585;
 // Working memory the host is prepared to set aside for a plug-in.
 inline constexpr int32_t HOST_WORKING_MEMORY = 64 << 20;
 

@@ -1,4 +1,5 @@
 #include "lumograph/host/filter_run.h"
+#include "host/protocol/filter_limits.h"
 #include "host/protocol/plugin_codes.h"
 #include "lumograph/host/cancel_signal.h"
 #include "lumograph/host/run_limits.h"
@@ -86,7 +87,7 @@ Failure FilterRun::Fail(FailureKind kind, const std::string& reason) const {
 Status FilterRun::CheckOptions() const {
     if (options.amount && (*options.amount < AMOUNT_MIN || *options.amount > AMOUNT_MAX))
         return Fail(FailureKind::BAD_VALUE,
-                    "amount " + std::to_string(*options.amount) + " is outside -100..100");
+                    "amount " + std::to_string(*options.amount) + " is outside " + AmountRangeText());
     if (options.mode && (*options.mode < MODE_NORMAL || *options.mode > MODE_VERTICAL))
         return Fail(FailureKind::BAD_VALUE, "mode " + std::to_string(*options.mode) + " is not 0, 1 or 2");
     if (ChannelsOfColorModel(source.colorModel()) == 0 || source.width() <= 0 || source.height() <= 0)

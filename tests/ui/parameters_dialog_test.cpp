@@ -2,6 +2,7 @@
 // opening and layout, the amount field, OK and Cancel, the mode buttons, the slider's
 // notifications, and which preview is redrawn when (recorded by the preview spy).
 #include "host/plugin_state.h"
+#include "host/protocol/filter_limits.h"
 #include "host/protocol/plugin_codes.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
