@@ -3,8 +3,10 @@
 #include "host/protocol/service_records.h"
 #include "lumograph/host/cancel_signal.h"
 #include "lumograph/host/filter_run.h"
+#include "lumograph/host/progress_meter.h"
 #include "lumograph/image/sample_depth.h"
 #include "platform/kernel.h"
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -82,20 +84,37 @@ FilterHost::~FilterHost() {
     }
 }
 
-int16_t FilterHost::Call(int16_t selector) {
+int16_t FilterHost::CallWith(int16_t selector, FarBlock& record) {
+    // Both records carry the settings handle at the same offset.
+    static_assert(offsetof(FilterParamBlock, settingsHandle) == offsetof(AboutRecord, settingsHandle));
+    auto& settingsCell =
+        *reinterpret_cast<ule32*>(record.data() + offsetof(FilterParamBlock, settingsHandle));
     FilterHost* previous = activeHost;
     activeHost = this;
     auto& result = *reinterpret_cast<le16*>(cells->data() + RESULT_CELL_OFFSET);
     result.set(RESULT_NOT_WRITTEN);
-    FilterParamBlock& block = paramBlock->As<FilterParamBlock>();
-    block.settingsHandle.set(handle);
+    settingsCell.set(handle);
     serviceProvider.BeginPluginCall();
-    entryPoint(selector, paramBlock->address(), cells->address() + DATA_CELL_OFFSET,
+    entryPoint(selector, record.address(), cells->address() + DATA_CELL_OFFSET,
                cells->address() + RESULT_CELL_OFFSET);
     // The plug-in creates the handle on its first call; keep it for every later one.
-    handle = block.settingsHandle.get();
+    handle = settingsCell.get();
     activeHost = previous;
     return result.get();
+}
+
+int16_t FilterHost::Call(int16_t selector) {
+    return CallWith(selector, *paramBlock);
+}
+
+void FilterHost::LayHostFields() {
+    std::memset(paramBlock->data(), 0, paramBlock->size());
+    FilterParamBlock& b = paramBlock->As<FilterParamBlock>();
+    b.cancelCheckProc.set(cancelProc);
+    b.progressReportProc.set(progressProc);
+    b.settingsHandle.set(handle);
+    b.hostDispatch.set(dispatchProc);
+    b.hostWindowInfo.set(windowInfo->address());
 }
 
 FilterSettings* FilterHost::ResolveSettings() const {
@@ -124,19 +143,10 @@ Status FilterHost::About() {
         return Failure(FailureKind::NO_MEMORY, name + ": cannot allocate the about record");
     AboutRecord& about = record->As<AboutRecord>();
     about.hostWindowInfo.set(windowInfo->address());
-    about.settingsHandle.set(handle);
-    FilterHost* previous = activeHost;
-    activeHost = this;
-    auto& result = *reinterpret_cast<le16*>(cells->data() + RESULT_CELL_OFFSET);
-    result.set(RESULT_NOT_WRITTEN);
-    serviceProvider.BeginPluginCall();
-    entryPoint(SEL_ABOUT, record->address(), cells->address() + DATA_CELL_OFFSET,
-               cells->address() + RESULT_CELL_OFFSET);
-    handle = about.settingsHandle.get();
-    activeHost = previous;
-    if (result.get() != RESULT_OK)
-        return Failure(FailureKind::PLUGIN_FAILED, name + ": the plug-in ended the about call with result " +
-                                                       std::to_string(result.get()));
+    int16_t result = CallWith(SEL_ABOUT, *record);
+    if (result != RESULT_OK)
+        return Failure(FailureKind::PLUGIN_FAILED,
+                       name + ": the plug-in ended the about call with result " + std::to_string(result));
     return Status::Ok();
 }
 
@@ -145,8 +155,8 @@ uint8_t FilterHost::OnCancelCheck() {
 }
 
 void FilterHost::OnProgress(int32_t done, int32_t total) {
-    if (activeRun)
-        activeRun->OnProgress(done, total);
+    if (runProgress)
+        runProgress->Report(done, total);
 }
 
 int16_t FilterHost::OnDispatch(int16_t code, FARPTR cell) {
@@ -167,9 +177,10 @@ Outcome<Image> FilterHost::Apply(const Image& source, const FilterRunOptions& op
     FilterRun run(*this, narrow.pixels() ? narrow : source, options);
     if (narrow.pixels())
         run.FollowInSixteenBits(source);
-    activeRun = &run;
+    ProgressMeter progress(options.inputName.empty() ? "domewarp" : options.inputName, options.showProgress);
+    runProgress = &progress;
     Outcome<Image> result = run.Execute();
-    activeRun = nullptr;
+    runProgress = nullptr;
     serviceProvider.onServed = nullptr;
     return result;
 }

@@ -4,8 +4,8 @@
 // targetArea is empty -> finish, finish also after a failed start or continue. Every
 // request the plug-in writes is checked before it is followed: an area outside the
 // image, a bad channel range or a memory request the host cannot meet ends the run with
-// a clear failure. One host runs at a time in a process (its far procedures find it
-// through a module-wide pointer).
+// a clear failure. The far procedures have no context of their own: they find the host
+// whose call is under way through a module-wide pointer, set for that call only.
 #pragma once
 #include "host/protocol/entry_point.h"
 #include "host/protocol/filter_limits.h"
@@ -61,10 +61,10 @@ class FilterHost {
     void SetParentWindow(HWND window);
     // The about call: the plug-in shows its about box, owned by the parent window.
     Status About();
-    void SetWorkingMemoryLimit(int32_t bytes) { workingMemoryLimit = bytes; }
+    void SetWorkingMemoryLimit(int32_t bytes) { memoryLimit = bytes; }
     // Threads for the run's resampling, copies and mask blend (null or one thread: all
     // on the caller's, tile after tile). The output is the same for every pool.
-    void SetWorkPool(WorkPool* pool) { workPool = pool; }
+    void SetWorkPool(WorkPool* pool) { runPool = pool; }
 
     // Filters `source` and answers the new image; the source is not changed. The source
     // is handed to the plug-in in place when it lies in far memory, else the area the
@@ -80,6 +80,17 @@ class FilterHost {
     // The record as the plug-in sees it (during a service call: the current request's).
     const FilterParamBlock& paramBlockRecord() const { return paramBlock->As<FilterParamBlock>(); }
 
+    // What a run needs of its host, and no more: the record, the host's own fields of
+    // it, one call of the plug-in, the settings block and the memory it may grant.
+    FilterParamBlock& paramBlockForRun() { return paramBlock->As<FilterParamBlock>(); }
+    // Clears the record and writes the host's procedures, window and settings handle.
+    void LayHostFields();
+    // One entry point call with the parameter block; answers the result cell.
+    int16_t Call(int16_t selector);
+    FilterSettings* ResolveSettings() const;
+    int32_t workingMemoryLimit() const { return memoryLimit; }
+    WorkPool* workPool() const { return runPool; }
+
     // Called by the far procedures.
     uint8_t OnCancelCheck();
     void OnProgress(int32_t done, int32_t total);
@@ -88,9 +99,9 @@ class FilterHost {
   private:
     FilterHost(std::unique_ptr<PluginModule> module, EntryPointProc entry, std::string name);
     Status SetUp();
-    int16_t Call(int16_t selector);
-    FilterSettings* ResolveSettings() const;
-    friend class FilterRun;
+    // The one path into the plug-in: the about call with its record, every other step
+    // with the parameter block.
+    int16_t CallWith(int16_t selector, FarBlock& record);
 
     std::unique_ptr<PluginModule> plugin;
     EntryPointProc entryPoint;
@@ -101,7 +112,7 @@ class FilterHost {
     std::unique_ptr<FarBlock> cells; // the data cell, then the result cell
     FARPTR dispatchProc = 0, cancelProc = 0, progressProc = 0;
     FARPTR handle = 0;
-    int32_t workingMemoryLimit = HOST_WORKING_MEMORY;
-    WorkPool* workPool = nullptr;
-    class FilterRun* activeRun = nullptr;
+    int32_t memoryLimit = HOST_WORKING_MEMORY;
+    WorkPool* runPool = nullptr;
+    class ProgressMeter* runProgress = nullptr; // the bar of the run under way, if any
 };

@@ -73,15 +73,14 @@ void SetRect(HostRect& rect, int32_t top, int32_t left, int32_t bottom, int32_t 
 
 FilterRun::FilterRun(FilterHost& filterHost, const Image& image, const FilterRunOptions& runOptions)
     : host(filterHost), source(image), options(runOptions),
-      selection(runOptions.selection.value_or(Selection{0, 0, image.height(), image.width()})),
-      progress(runOptions.inputName.empty() ? "domewarp" : runOptions.inputName, runOptions.showProgress) {}
+      selection(runOptions.selection.value_or(Selection{0, 0, image.height(), image.width()})) {}
 
 FilterParamBlock& FilterRun::block() const {
-    return host.paramBlock->As<FilterParamBlock>();
+    return host.paramBlockForRun();
 }
 
 Failure FilterRun::Fail(FailureKind kind, const std::string& reason) const {
-    return Failure(kind, (options.inputName.empty() ? host.name : options.inputName) + ": " + reason);
+    return Failure(kind, (options.inputName.empty() ? host.pluginName() : options.inputName) + ": " + reason);
 }
 
 Status FilterRun::CheckOptions() const {
@@ -160,27 +159,22 @@ void FilterRun::FillUncovered() {
 }
 
 void FilterRun::LayRecord() {
-    std::memset(host.paramBlock->data(), 0, host.paramBlock->size());
+    host.LayHostFields();
     FilterParamBlock& b = block();
-    b.cancelCheckProc.set(host.cancelProc);
-    b.progressReportProc.set(host.progressProc);
-    b.settingsHandle.set(host.handle);
     b.channelCount.set(source.channels());
     SetRect(b.selectionBounds, selection.top, selection.left, selection.bottom, selection.right);
     b.maskAvailable = options.mask ? 1 : 0;
     b.maskSuppressed = options.mask && options.ignoreMask ? 1 : 0;
     // Unless the plug-in says it applied the mask itself, the host blends by it afterwards.
     b.maskFollowUp = 1;
-    b.hostDispatch.set(host.dispatchProc);
     b.colorModel.set(source.colorModel());
-    b.hostWindowInfo.set(host.windowInfo->address());
     maskInUse = IsMaskInUse(b);
 }
 
 Status FilterRun::Step(int16_t selector, const char* stepName) {
     int16_t result = host.Call(selector);
-    if (!host.serviceProvider.refusal().empty())
-        return Fail(FailureKind::PLUGIN_FAILED, "refused: " + host.serviceProvider.refusal());
+    if (!host.services().refusal().empty())
+        return Fail(FailureKind::PLUGIN_FAILED, "refused: " + host.services().refusal());
     if (result == RESULT_CANCELLED && CancelRequested())
         return Fail(FailureKind::INTERRUPTED, "cancelled");
     // The first continue after a parameters call runs the dialog: result 1 is its Cancel.
@@ -198,10 +192,10 @@ Status FilterRun::Step(int16_t selector, const char* stepName) {
 
 Status FilterRun::CheckMemoryRequest() {
     int32_t asked = block().memoryRequest.get();
-    if (asked < 0 || asked > host.workingMemoryLimit)
+    if (asked < 0 || asked > host.workingMemoryLimit())
         return Fail(FailureKind::PLUGIN_FAILED, "refused: the plug-in asked for " + std::to_string(asked) +
                                                     " bytes of working memory; the host can give " +
-                                                    std::to_string(host.workingMemoryLimit));
+                                                    std::to_string(host.workingMemoryLimit()));
     return Status::Ok();
 }
 
@@ -249,7 +243,7 @@ Status FilterRun::Deliver() {
         !farSource.Covers(source, from.top.get(), from.left.get(), from.bottom.get(), from.right.get()))
         pipeline->Finish();
     if (!farSource.Cover(source, from.top.get(), from.left.get(), from.bottom.get(), from.right.get(),
-                         host.workPool))
+                         host.workPool()))
         return Fail(FailureKind::NO_MEMORY,
                     "cannot place the source area " + RectText(from) + " in the plug-in's far memory");
     b.sourcePixels.set(farSource.AddressOf(from.top.get(), from.left.get()));
@@ -374,7 +368,7 @@ std::string FilterRun::FollowRequest(const ServiceProvider::ServedRequest& reque
 
 void FilterRun::FollowInSixteenBits(const Image& wide) {
     wideSource = &wide;
-    host.serviceProvider.onServed = [this](const ServiceProvider::ServedRequest& request) {
+    host.services().onServed = [this](const ServiceProvider::ServedRequest& request) {
         return FollowRequest(request);
     };
 }
@@ -425,11 +419,11 @@ Outcome<Image> FilterRun::Execute() {
     if (!prepared.ok())
         return prepared.failure();
     LayRecord();
-    host.serviceProvider.ClearRefusal();
+    host.services().ClearRefusal();
     // The pool resamples 8-bit tiles; a run that follows a 16-bit copy stays tile by tile.
-    if (host.workPool && host.workPool->threads() > 1 && !wideSource)
+    if (host.workPool() && host.workPool()->threads() > 1 && !wideSource)
         pipeline = std::make_unique<TilePipeline>(
-            *host.workPool, host.serviceProvider,
+            *host.workPool(), host.services(),
             [this](const TileRect& rect, uint8_t* buffer) { FillTile(rect, buffer); });
     dialogPending = options.requestParameters;
     if (options.requestParameters) {

@@ -4,7 +4,6 @@
 #pragma once
 #include "lumograph/host/far_image_area.h"
 #include "lumograph/host/filter_host.h"
-#include "lumograph/host/progress_meter.h"
 #include "lumograph/host/tile_pipeline.h"
 #include <memory>
 #include <optional>
@@ -18,7 +17,6 @@ class FilterRun {
     // 8-bit view of, following each resampling request; Execute answers that output.
     void FollowInSixteenBits(const Image& wide);
     Outcome<Image> Execute();
-    void OnProgress(int32_t done, int32_t total) { progress.Report(done, total); }
 
   private:
     Status CheckOptions() const;
@@ -48,7 +46,6 @@ class FilterRun {
     const Image& source;
     const FilterRunOptions& options;
     Selection selection;
-    ProgressMeter progress;
     FarImageArea farSource, farMask; // what the plug-in reaches of the image and mask
     Image output;
     std::unique_ptr<FarBlock> tileBuffer;
