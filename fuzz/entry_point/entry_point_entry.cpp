@@ -10,6 +10,7 @@
 // is gone, every far block the plug-in took is back.
 #include "fuzz/driver/fuzz_check.h"
 #include "host/plugin_state.h"
+#include "host/protocol/filter_limits.h"
 #include "host/protocol/plugin_codes.h"
 #include "platform/kernel.h"
 #include "tests/support/test_host.h"
@@ -84,8 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int call = 0; call < MAX_CALLS && !in.empty(); ++call) {
             uint8_t step = in.Next();
             if (step & 0x80) {
-                // The host writes settings in the ranges it checks: -100..100, modes 0..2.
-                WriteSettings(host, static_cast<int16_t>(in.Next() % 201 - 100),
+                // The host writes settings in the ranges it checks: the amount's, modes 0..2.
+                WriteSettings(host,
+                              static_cast<int16_t>(in.Next() % (AMOUNT_MAX - AMOUNT_MIN + 1) + AMOUNT_MIN),
                               static_cast<int16_t>(in.Next() % 3));
                 continue;
             }
