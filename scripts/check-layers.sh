@@ -20,10 +20,11 @@ engine                 host host/protocol fixmath platform
 ui                     engine slider resources host host/protocol fixmath platform
 host/run               ui engine slider resources host host/protocol fixmath platform
 lumograph/result       platform
-lumograph/image        lumograph/result platform
+lumograph/parallel     platform
+lumograph/image        lumograph/parallel lumograph/result platform
 lumograph/resample     platform
-lumograph/host         lumograph/image lumograph/resample lumograph/result host/protocol platform
-apps                   lumograph/host lumograph/image lumograph/resample lumograph/result host/protocol platform
+lumograph/host         lumograph/image lumograph/resample lumograph/parallel lumograph/result host/protocol platform
+apps                   lumograph/host lumograph/image lumograph/resample lumograph/parallel lumograph/result host/protocol platform
 '
 
 folders=$(awk 'NF { print $1 }' <<<"$rules")

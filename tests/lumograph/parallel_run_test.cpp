@@ -2,7 +2,7 @@
 // the number of threads: every mode, a selection, a mask, every interpolation, every
 // colour model. A cancel in the middle of a pooled run ends it with nothing to write and
 // leaves the host as good as new.
-#include "host/plugin_codes.h"
+#include "host/protocol/plugin_codes.h"
 #include "lumograph/host/cancel_signal.h"
 #include "lumograph/host/far_pixel_storage.h"
 #include "lumograph/host/filter_host.h"
