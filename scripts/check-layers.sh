@@ -23,8 +23,8 @@ lumograph/result       platform
 lumograph/parallel     platform
 lumograph/image        lumograph/parallel lumograph/result platform
 lumograph/resample     platform
-lumograph/host         lumograph/image lumograph/resample lumograph/parallel lumograph/result host/protocol platform
-apps                   lumograph/host lumograph/image lumograph/resample lumograph/parallel lumograph/result host/protocol platform
+lumograph/session      lumograph/image lumograph/resample lumograph/parallel lumograph/result host/protocol platform
+apps                   lumograph/session lumograph/image lumograph/resample lumograph/parallel lumograph/result host/protocol platform
 '
 
 folders=$(awk 'NF { print $1 }' <<<"$rules")

@@ -3,7 +3,7 @@
 #include "apps/domewarp/exit_status.h"
 #include "apps/domewarp/report.h"
 #include "apps/domewarp/worker_pool.h"
-#include "lumograph/host/cancel_signal.h"
+#include "lumograph/session/cancel_signal.h"
 
 namespace {
 // The first failure's status, in the order of the inputs.

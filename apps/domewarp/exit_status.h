@@ -1,7 +1,7 @@
 // The command's exit statuses, one per kind of failure. `--help` lists them from the
 // table below and the README carries the same table; a test keeps the two in step.
 #pragma once
-#include "lumograph/host/cancel_signal.h"
+#include "lumograph/session/cancel_signal.h"
 #include "lumograph/result/failure.h"
 
 enum : int {

@@ -1,6 +1,6 @@
 // The command's option values, parsed and checked: each failure names the option.
 #pragma once
-#include "lumograph/host/filter_host.h"
+#include "lumograph/session/filter_host.h"
 #include "lumograph/image/image_format.h"
 #include "lumograph/result/outcome.h"
 #include <CLI/CLI.hpp>

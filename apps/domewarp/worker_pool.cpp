@@ -1,6 +1,6 @@
 #include "apps/domewarp/worker_pool.h"
 #include "apps/domewarp/exit_status.h"
-#include "lumograph/host/cancel_signal.h"
+#include "lumograph/session/cancel_signal.h"
 #include <atomic>
 #include <cerrno>
 #include <csignal>

@@ -5,8 +5,8 @@
 // the same picture made in plain double precision (nearest samples, drawn alike).
 #include "host/plugin_state.h"
 #include "host/protocol/plugin_codes.h"
-#include "lumograph/host/pixel_map_drawing.h"
-#include "lumograph/host/service_provider.h"
+#include "lumograph/session/pixel_map_drawing.h"
+#include "lumograph/session/service_provider.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
 #include "resources/resource_ids.h"

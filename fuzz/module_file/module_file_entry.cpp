@@ -2,7 +2,7 @@
 // catalog reads it (the module file's sections, its resources and names) without
 // loading it. Reading must answer a listing or one reason naming the file, never crash.
 #include "fuzz/driver/fuzz_check.h"
-#include "lumograph/host/plugin_catalog.h"
+#include "lumograph/session/plugin_catalog.h"
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -49,7 +49,7 @@ fixmath/fix.h|host/state.h|the fixed-point library including the plug-in's state
 host/protocol/codes.h|host/state.h|the protocol leaf including the plug-in
 host/state.h|host/run/steps.h|the plug-in's base including its top
 apps/main.cpp|host/state.h|the command including the plug-in's internals
-lumograph/image/image.h|lumograph/host/run.h|image code including the host library
+lumograph/image/image.h|lumograph/session/run.h|image code including the host library
 platform/font.cpp|host/protocol/codes.h|the platform including the plug-in
 ui/dialog.h|nowhere/else.h|an include from outside the tree's folders
 CASES

@@ -1,7 +1,7 @@
 // The editor's window behind the dialog: the image reduced to fit (never enlarged) and
 // centred, the selection framed black with white around, checked pixel by pixel on
 // the headless screen.
-#include "lumograph/host/host_main_window.h"
+#include "lumograph/session/host_main_window.h"
 #include "platform/display.h"
 #include "platform/gdi.h"
 #include "platform/user.h"

@@ -2,7 +2,7 @@
 #include "tests/ui/preview_dialog.h"
 #include "host/plugin_state.h"
 #include "host/protocol/plugin_codes.h"
-#include "lumograph/host/pixel_map_drawing.h"
+#include "lumograph/session/pixel_map_drawing.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/user.h"

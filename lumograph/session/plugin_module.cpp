@@ -1,4 +1,4 @@
-#include "lumograph/host/plugin_module.h"
+#include "lumograph/session/plugin_module.h"
 #include "platform/module.h"
 
 Outcome<std::unique_ptr<PluginModule>> PluginModule::Load(const std::string& path) {

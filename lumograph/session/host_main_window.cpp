@@ -1,5 +1,5 @@
-#include "lumograph/host/host_main_window.h"
-#include "lumograph/host/rgb_pixel.h"
+#include "lumograph/session/host_main_window.h"
+#include "lumograph/session/rgb_pixel.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "lumograph/host/rgb_pixel.h"
+#include "lumograph/session/rgb_pixel.h"
 #include "lumograph/image/color_model.h"
 
 namespace {

@@ -1,5 +1,5 @@
-#include "lumograph/host/far_pixel_storage.h"
-#include "lumograph/host/far_block.h"
+#include "lumograph/session/far_pixel_storage.h"
+#include "lumograph/session/far_block.h"
 
 namespace {
 class FarPixelStorage : public PixelStorage {

@@ -1,4 +1,4 @@
-#include "lumograph/host/plugin_catalog.h"
+#include "lumograph/session/plugin_catalog.h"
 #include "host/protocol/plugin_codes.h"
 #include "platform/dialog_template.h"
 #include "platform/module.h"

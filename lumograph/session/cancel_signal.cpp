@@ -1,4 +1,4 @@
-#include "lumograph/host/cancel_signal.h"
+#include "lumograph/session/cancel_signal.h"
 #include "lumograph/image/temporary_files.h"
 #include <cerrno>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "lumograph/host/far_image_area.h"
+#include "lumograph/session/far_image_area.h"
 #include "platform/kernel.h"
 #include <algorithm>
 #include <cstring>

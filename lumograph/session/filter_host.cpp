@@ -1,9 +1,9 @@
-#include "lumograph/host/filter_host.h"
+#include "lumograph/session/filter_host.h"
 #include "host/protocol/plugin_codes.h"
 #include "host/protocol/service_records.h"
-#include "lumograph/host/cancel_signal.h"
-#include "lumograph/host/filter_run.h"
-#include "lumograph/host/progress_meter.h"
+#include "lumograph/session/cancel_signal.h"
+#include "lumograph/session/filter_run.h"
+#include "lumograph/session/progress_meter.h"
 #include "lumograph/image/sample_depth.h"
 #include "platform/kernel.h"
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "lumograph/host/far_block.h"
+#include "lumograph/session/far_block.h"
 #include "platform/kernel.h"
 
 std::unique_ptr<FarBlock> FarBlock::Allocate(size_t bytes, bool zeroed) {

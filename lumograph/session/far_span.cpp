@@ -1,4 +1,4 @@
-#include "lumograph/host/far_span.h"
+#include "lumograph/session/far_span.h"
 #include "platform/kernel.h"
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // check them from a file's header, before a pixel is decoded, and a run checks them
 // again before it starts. Reasons are given without the input's name.
 #pragma once
-#include "lumograph/host/filter_host.h"
+#include "lumograph/session/filter_host.h"
 
 // Inside the image, not empty, and no larger than FILTER_MAX_SIDE on a side.
 Status CheckSelection(const Selection& selection, int32_t imageWidth, int32_t imageHeight);

@@ -1,4 +1,4 @@
-#include "lumograph/host/tile_pipeline.h"
+#include "lumograph/session/tile_pipeline.h"
 #include <cstring>
 
 struct TilePipeline::Slot {

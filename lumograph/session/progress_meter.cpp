@@ -1,4 +1,4 @@
-#include "lumograph/host/progress_meter.h"
+#include "lumograph/session/progress_meter.h"
 #include <cstdio>
 #include <unistd.h>
 

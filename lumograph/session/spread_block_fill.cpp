@@ -1,4 +1,4 @@
-#include "lumograph/host/spread_block_fill.h"
+#include "lumograph/session/spread_block_fill.h"
 #include <cstring>
 
 namespace {

@@ -2,7 +2,7 @@
 // and message boxes, showing the image being filtered, reduced to fit, with the
 // selection framed. Destroyed with the object.
 #pragma once
-#include "lumograph/host/filter_host.h"
+#include "lumograph/session/filter_host.h"
 #include "lumograph/image/image.h"
 #include "platform/types.h"
 #include <cstdint>

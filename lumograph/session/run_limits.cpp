@@ -1,4 +1,4 @@
-#include "lumograph/host/run_limits.h"
+#include "lumograph/session/run_limits.h"
 #include "platform/kernel.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "lumograph/host/service_provider.h"
+#include "lumograph/session/service_provider.h"
 #include "host/protocol/plugin_codes.h"
 #include "host/protocol/service_records.h"
-#include "lumograph/host/far_span.h"
-#include "lumograph/host/pixel_map_drawing.h"
+#include "lumograph/session/far_span.h"
+#include "lumograph/session/pixel_map_drawing.h"
 #include "platform/kernel.h"
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 // delivers the buffers each step asks for, copies every finished tile into the output
 // and calls finish whatever happened after prepare.
 #pragma once
-#include "lumograph/host/far_image_area.h"
-#include "lumograph/host/filter_host.h"
-#include "lumograph/host/tile_pipeline.h"
+#include "lumograph/session/far_image_area.h"
+#include "lumograph/session/filter_host.h"
+#include "lumograph/session/tile_pipeline.h"
 #include <memory>
 #include <optional>
 #include <utility>
