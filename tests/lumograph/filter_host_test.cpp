@@ -347,3 +347,29 @@ TEST(PluginCatalog, FindsTheFilterAndSkipsOtherFiles) {
     EXPECT_FALSE(FindPlugins(folder.Path("missing")).ok());
 }
 } // namespace
+
+// The host checks the amount against the plug-in's range before it calls the plug-in,
+// and says which range in the message.
+TEST(FilterRuns, AnAmountOutsideTheRangeIsRefusedBeforeThePluginIsCalled) {
+    auto host = OpenPlugin();
+    ASSERT_TRUE(host);
+    Image image = MakePatternImage(40, 30, COLOR_RGB, AllocateFarPixels);
+    for (int16_t amount : {-101, 101}) {
+        FilterRunOptions options;
+        options.inputName = "in.png";
+        options.amount = amount;
+        Outcome<Image> result = host->Apply(image, options);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.failure().kind, FailureKind::BAD_VALUE);
+        EXPECT_EQ(result.failure().message,
+                  "in.png: amount " + std::to_string(amount) + " is outside -100..100");
+        EXPECT_FALSE(host->storedSettings()) << "the plug-in was called";
+    }
+    for (int16_t amount : {-100, 100}) {
+        FilterRunOptions options;
+        options.amount = amount;
+        options.showProgress = false;
+        Outcome<Image> result = host->Apply(image, options);
+        EXPECT_TRUE(result.ok()) << amount << ": " << result.failure().message;
+    }
+}
