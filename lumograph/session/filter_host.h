@@ -82,7 +82,7 @@ class FilterHost {
 
     // What a run needs of its host, and no more: the record, the host's own fields of
     // it, one call of the plug-in, the settings block and the memory it may grant.
-    FilterParamBlock& paramBlockForRun() { return paramBlock->As<FilterParamBlock>(); }
+    FilterParamBlock& paramBlockRecord() { return paramBlock->As<FilterParamBlock>(); }
     // Clears the record and writes the host's procedures, window and settings handle.
     void LayHostFields();
     // One entry point call with the parameter block; answers the result cell.

@@ -76,7 +76,7 @@ FilterRun::FilterRun(FilterHost& filterHost, const Image& image, const FilterRun
       selection(runOptions.selection.value_or(Selection{0, 0, image.height(), image.width()})) {}
 
 FilterParamBlock& FilterRun::block() const {
-    return host.paramBlockForRun();
+    return host.paramBlockRecord();
 }
 
 Failure FilterRun::Fail(FailureKind kind, const std::string& reason) const {
