@@ -2,14 +2,14 @@
 #include "apps/domewarp/option_values.h"
 #include "apps/domewarp/plugin_location.h"
 #include "apps/domewarp/report.h"
-#include "lumograph/session/cancel_signal.h"
-#include "lumograph/session/far_pixel_storage.h"
-#include "lumograph/session/run_limits.h"
 #include "lumograph/image/atomic_output.h"
 #include "lumograph/image/color_model.h"
 #include "lumograph/image/exif_orientation.h"
 #include "lumograph/image/orientation.h"
 #include "lumograph/image/sample_depth.h"
+#include "lumograph/session/cancel_signal.h"
+#include "lumograph/session/far_pixel_storage.h"
+#include "lumograph/session/run_limits.h"
 #include <set>
 #include <sys/stat.h>
 

@@ -2,11 +2,11 @@
 // work for one input (load, filter, save) that one process does with its own host.
 #pragma once
 #include "apps/domewarp/apply_command.h"
+#include "lumograph/image/image_file.h"
+#include "lumograph/parallel/work_pool.h"
 #include "lumograph/session/filter_host.h"
 #include "lumograph/session/host_main_window.h"
 #include "lumograph/session/spread_block_fill.h"
-#include "lumograph/image/image_file.h"
-#include "lumograph/parallel/work_pool.h"
 #include <optional>
 
 struct ApplyJob {

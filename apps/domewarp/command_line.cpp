@@ -1,9 +1,9 @@
 #include "apps/domewarp/command_line.h"
 #include "apps/domewarp/exit_status.h"
 #include "apps/domewarp/plugin_location.h"
+#include "lumograph/image/image_file.h"
 #include "lumograph/session/filter_host.h"
 #include "lumograph/session/plugin_catalog.h"
-#include "lumograph/image/image_file.h"
 
 namespace {
 const char APPLY_EXAMPLES[] =

@@ -3,13 +3,13 @@
 #include "apps/domewarp/exit_status.h"
 #include "apps/domewarp/plugin_location.h"
 #include "apps/domewarp/report.h"
+#include "lumograph/image/image_file.h"
+#include "lumograph/image/test_card.h"
 #include "lumograph/session/cancel_signal.h"
 #include "lumograph/session/far_pixel_storage.h"
 #include "lumograph/session/filter_host.h"
 #include "lumograph/session/host_main_window.h"
 #include "lumograph/session/plugin_catalog.h"
-#include "lumograph/image/image_file.h"
-#include "lumograph/image/test_card.h"
 #include <cstdio>
 
 int RunDemo(const std::string& output, const std::string& before, const std::string& pluginPath) {

@@ -1,8 +1,8 @@
 // The command's exit statuses, one per kind of failure. `--help` lists them from the
 // table below and the README carries the same table; a test keeps the two in step.
 #pragma once
-#include "lumograph/session/cancel_signal.h"
 #include "lumograph/result/failure.h"
+#include "lumograph/session/cancel_signal.h"
 
 enum : int {
     EXIT_OK = 0,

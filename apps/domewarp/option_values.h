@@ -1,8 +1,8 @@
 // The command's option values, parsed and checked: each failure names the option.
 #pragma once
-#include "lumograph/session/filter_host.h"
 #include "lumograph/image/image_format.h"
 #include "lumograph/result/outcome.h"
+#include "lumograph/session/filter_host.h"
 #include <CLI/CLI.hpp>
 #include <string>
 

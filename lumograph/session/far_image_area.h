@@ -3,9 +3,9 @@
 // a far block, so the rest of a large image stays in the host's own memory and the
 // plug-in's address space holds just what it works on.
 #pragma once
-#include "lumograph/session/far_block.h"
 #include "lumograph/image/image.h"
 #include "lumograph/parallel/work_pool.h"
+#include "lumograph/session/far_block.h"
 #include <memory>
 
 class FarImageArea {

@@ -1,10 +1,10 @@
 #include "lumograph/session/filter_host.h"
 #include "host/protocol/plugin_codes.h"
 #include "host/protocol/service_records.h"
+#include "lumograph/image/sample_depth.h"
 #include "lumograph/session/cancel_signal.h"
 #include "lumograph/session/filter_run.h"
 #include "lumograph/session/progress_meter.h"
-#include "lumograph/image/sample_depth.h"
 #include "platform/kernel.h"
 #include <cstddef>
 #include <cstring>

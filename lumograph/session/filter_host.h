@@ -11,11 +11,11 @@
 #include "host/protocol/filter_limits.h"
 #include "host/protocol/filter_param_block.h"
 #include "host/protocol/plugin_codes.h"
+#include "lumograph/image/image.h"
+#include "lumograph/parallel/work_pool.h"
 #include "lumograph/session/far_block.h"
 #include "lumograph/session/plugin_module.h"
 #include "lumograph/session/service_provider.h"
-#include "lumograph/image/image.h"
-#include "lumograph/parallel/work_pool.h"
 #include <memory>
 #include <optional>
 #include <string>

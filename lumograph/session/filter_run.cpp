@@ -1,10 +1,10 @@
 #include "lumograph/session/filter_run.h"
 #include "host/protocol/filter_limits.h"
 #include "host/protocol/plugin_codes.h"
-#include "lumograph/session/cancel_signal.h"
-#include "lumograph/session/run_limits.h"
 #include "lumograph/image/color_model.h"
 #include "lumograph/resample/wide_resampler.h"
+#include "lumograph/session/cancel_signal.h"
+#include "lumograph/session/run_limits.h"
 #include "platform/kernel.h"
 #include <algorithm>
 #include <cstring>

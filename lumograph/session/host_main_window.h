@@ -2,8 +2,8 @@
 // and message boxes, showing the image being filtered, reduced to fit, with the
 // selection framed. Destroyed with the object.
 #pragma once
-#include "lumograph/session/filter_host.h"
 #include "lumograph/image/image.h"
+#include "lumograph/session/filter_host.h"
 #include "platform/types.h"
 #include <cstdint>
 #include <vector>

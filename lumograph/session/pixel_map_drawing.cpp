@@ -1,7 +1,7 @@
 #include "lumograph/session/pixel_map_drawing.h"
+#include "lumograph/image/color_model.h"
 #include "lumograph/session/far_span.h"
 #include "lumograph/session/rgb_pixel.h"
-#include "lumograph/image/color_model.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include <vector>

@@ -16,9 +16,9 @@
 // filled for them on the pool. A tile that comes as foretold gets its buffer filled;
 // one that does not is filled as before.
 #pragma once
+#include "lumograph/parallel/work_pool.h"
 #include "lumograph/session/far_block.h"
 #include "lumograph/session/service_provider.h"
-#include "lumograph/parallel/work_pool.h"
 #include <deque>
 #include <functional>
 #include <memory>

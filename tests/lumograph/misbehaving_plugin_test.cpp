@@ -3,10 +3,10 @@
 // formed tiles are copied back channel range and all.
 #include "host/protocol/plugin_codes.h"
 #include "host/protocol/service_records.h"
+#include "lumograph/resample/interpolation.h"
 #include "lumograph/session/far_block.h"
 #include "lumograph/session/far_pixel_storage.h"
 #include "lumograph/session/filter_host.h"
-#include "lumograph/resample/interpolation.h"
 #include "platform/kernel.h"
 #include "tests/lumograph/test_images.h"
 #include <algorithm>

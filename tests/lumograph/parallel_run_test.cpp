@@ -3,11 +3,11 @@
 // colour model. A cancel in the middle of a pooled run ends it with nothing to write and
 // leaves the host as good as new.
 #include "host/protocol/plugin_codes.h"
+#include "lumograph/image/color_model.h"
+#include "lumograph/parallel/work_pool.h"
 #include "lumograph/session/cancel_signal.h"
 #include "lumograph/session/far_pixel_storage.h"
 #include "lumograph/session/filter_host.h"
-#include "lumograph/image/color_model.h"
-#include "lumograph/parallel/work_pool.h"
 #include "tests/lumograph/test_images.h"
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 // model to the screen's RGB.
 #include "host/protocol/plugin_codes.h"
 #include "host/protocol/service_records.h"
+#include "lumograph/image/color_model.h"
 #include "lumograph/session/far_block.h"
 #include "lumograph/session/far_pixel_storage.h"
 #include "lumograph/session/filter_host.h"
 #include "lumograph/session/service_provider.h"
-#include "lumograph/image/color_model.h"
 #include "platform/gdi.h"
 #include "tests/lumograph/test_images.h"
 #include <gtest/gtest.h>
