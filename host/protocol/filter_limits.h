@@ -1,9 +1,8 @@
-// The filter's parameters and limits as the host sees them, declared once: the settings
-// block, the dialog, the run's steps, the engine, the host and the command's help and
-// messages all take them from here.
+// The filter's parameters and limits, shared by plug-in and host and declared once: the
+// settings block, the dialog, the run's steps, the engine, the host and the command's
+// help and messages all take them from here.
 #pragma once
 #include <cstdint>
-#include <string>
 
 // The amount: a percentage of the full effect, below 0 pinching, above 0 bulging.
 enum : int16_t {
@@ -19,8 +18,3 @@ inline constexpr int32_t FILTER_MAX_SIDE = 11585;
 // The largest tile a continue step fills; the coordinate buffer is sized for it.
 inline constexpr int32_t TILE_MAX_WIDTH = 128;
 inline constexpr int32_t TILE_MAX_HEIGHT = 64;
-
-// "-100..100", as the host's messages write the amount's range.
-inline std::string AmountRangeText() {
-    return std::to_string(AMOUNT_MIN) + ".." + std::to_string(AMOUNT_MAX);
-}

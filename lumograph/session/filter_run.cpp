@@ -85,8 +85,9 @@ Failure FilterRun::Fail(FailureKind kind, const std::string& reason) const {
 
 Status FilterRun::CheckOptions() const {
     if (options.amount && (*options.amount < AMOUNT_MIN || *options.amount > AMOUNT_MAX))
-        return Fail(FailureKind::BAD_VALUE,
-                    "amount " + std::to_string(*options.amount) + " is outside " + AmountRangeText());
+        return Fail(FailureKind::BAD_VALUE, "amount " + std::to_string(*options.amount) + " is outside " +
+                                                std::to_string(AMOUNT_MIN) + ".." +
+                                                std::to_string(AMOUNT_MAX));
     if (options.mode && (*options.mode < MODE_NORMAL || *options.mode > MODE_VERTICAL))
         return Fail(FailureKind::BAD_VALUE, "mode " + std::to_string(*options.mode) + " is not 0, 1 or 2");
     if (ChannelsOfColorModel(source.colorModel()) == 0 || source.width() <= 0 || source.height() <= 0)
