@@ -27,9 +27,9 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int WAIT_LIMIT_MS = 20000; // for a stage to come: far more than any run takes
-constexpr double STOP_LIMIT_S =
-    5.0; // the aim is half a second; loaded machines (sanitizers, parallel tests) get slack, still well short
-         // of the seven seconds and more of a run that ignores the signal
+// The aim is half a second; loaded machines (sanitizers, parallel tests) get slack,
+// still well short of the seven seconds and more of a run that ignores the signal.
+constexpr double STOP_LIMIT_S = 5.0;
 
 // Every entry of a folder, hidden ones too, with a digest of its contents (printable
 // when a comparison fails, unlike the megabytes themselves).
