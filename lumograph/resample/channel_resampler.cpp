@@ -1,6 +1,7 @@
 #include "lumograph/resample/channel_resampler.h"
 #include "lumograph/resample/fixed_position.h"
 #include "lumograph/resample/interpolation.h"
+#include "lumograph/resample/sse41_choice.h"
 #include <cstring>
 #include <immintrin.h>
 
@@ -36,11 +37,6 @@ bool ChannelResampler::Reusable(const Geometry& geometry, const uint8_t* positio
 }
 
 namespace {
-bool HavePlanSse41() {
-    static const bool have = __builtin_cpu_supports("sse4.1");
-    return have;
-}
-
 // Four samples at a time of the plan below, in 32-bit lanes: the caller has checked that
 // every bound fits a Fixed and every offset 31 bits. The same results as the scalar loop.
 __attribute__((target("sse4.1"))) size_t PlanBilinearFour(const uint8_t* positions, size_t samples,
@@ -93,7 +89,7 @@ void ChannelResampler::PlanBilinear2D(const uint8_t* positions, const Geometry& 
     int64_t largest = int64_t{b.bottom} * g.rowStep + int64_t{b.right} * g.columnStep;
     bool fits = b.top >= 0 && b.left >= 0 && b.bottom <= 32767 && b.right <= 32767 && g.rowStep >= 0 &&
                 g.columnStep >= 0 && largest < INT32_MAX;
-    if (fits && HavePlanSse41())
+    if (fits && UseSse41())
         i = PlanBilinearFour(positions, samples, b, nextRow != 0, nextColumn != 0,
                              static_cast<int32_t>(g.rowStep), static_cast<int32_t>(g.columnStep),
                              offsets.data(), weights.data(), plannedPositions.data());
@@ -233,11 +229,6 @@ BlendAllChannelsSse41(const std::vector<ptrdiff_t>& offsets, const std::vector<u
     }
 }
 
-bool HaveSse41() {
-    static const bool have = __builtin_cpu_supports("sse4.1");
-    return have;
-}
-
 void WriteKept(const uint8_t* kept, int32_t channels, int32_t rows, int32_t columns,
                const TargetPlane& target) {
     for (int32_t r = 0; r < rows; ++r) {
@@ -285,7 +276,7 @@ void ChannelResampler::BlendWithPlan(bool reused, bool nearest, ptrdiff_t down, 
     ptrdiff_t channels = source.columnStep;
     if (wholePixels && channels >= 2 && channels <= 4) {
         kept.resize(offsets.size() * static_cast<size_t>(channels));
-        if (!nearest && channels >= 3 && HaveSse41()) {
+        if (!nearest && channels >= 3 && UseSse41()) {
             if (channels == 3)
                 BlendAllChannelsSse41<3>(offsets, weights, nextColumn, down, rows, columns, source, target,
                                          kept.data());

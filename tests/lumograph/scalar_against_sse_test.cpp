@@ -1,0 +1,132 @@
+// The resampler's SSE 4.1 code against its scalar code, bit for bit: the same random
+// source and positions (fixed seed; fractions, whole pixels, positions beyond every edge)
+// through every interpolation, both request kinds and every channel count, each channel
+// asked in turn as the plug-in asks (so the later ones come from the channels kept), then
+// all again with the plan reused, and the 16-bit path the host's copy follows.
+#include "lumograph/resample/channel_resampler.h"
+#include "lumograph/resample/interpolation.h"
+#include "lumograph/resample/sse41_choice.h"
+#include "lumograph/resample/wide_resampler.h"
+#include <cstring>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr int32_t WIDTH = 23, HEIGHT = 17;
+constexpr int32_t ROWS = 9, COLUMNS = 13; // 117 samples: not a whole number of fours
+// Sampled area inside a frame of one pixel, so that the bounds are not the buffer's.
+const SampleBounds BOUNDS{1, HEIGHT - 1, 1, WIDTH - 1};
+
+struct Case {
+    int16_t interpolation;
+    bool rowsOnly;
+    int32_t channels;
+    bool wide; // native 16-bit samples
+};
+
+std::string Name(const Case& c) {
+    static const char* const names[] = {"nearest", "bilinear", "bicubic"};
+    return std::string(names[c.interpolation]) + (c.rowsOnly ? " rows" : " 2D") + ", " +
+           std::to_string(c.channels) + " channel(s)" + (c.wide ? ", 16-bit" : "");
+}
+
+struct Input {
+    std::vector<uint8_t> source;
+    std::vector<uint8_t> positions;
+};
+
+Input MakeInput(const Case& c, uint32_t seed) {
+    std::mt19937 random(seed);
+    Input in;
+    size_t sampleBytes = c.wide ? 2 : 1;
+    in.source.resize(static_cast<size_t>(WIDTH * HEIGHT * c.channels) * sampleBytes);
+    for (uint8_t& byte : in.source)
+        byte = static_cast<uint8_t>(random());
+    std::uniform_int_distribution<int32_t> vertical(-3 * 65536, (HEIGHT + 2) * 65536);
+    std::uniform_int_distribution<int32_t> horizontal(-3 * 65536, (WIDTH + 2) * 65536);
+    std::vector<int32_t> values;
+    for (int32_t i = 0; i < ROWS * COLUMNS; ++i) {
+        int32_t v = vertical(random), h = horizontal(random);
+        if (i % 7 == 0) // whole pixels, the last one among them
+            v &= ~0xFFFF, h &= ~0xFFFF;
+        if (i == 1)
+            v = (BOUNDS.bottom - 1) * 65536, h = (BOUNDS.right - 1) * 65536;
+        if (!c.rowsOnly)
+            values.push_back(v);
+        values.push_back(h);
+    }
+    in.positions.resize(values.size() * 4);
+    std::memcpy(in.positions.data(), values.data(), in.positions.size());
+    return in;
+}
+
+// Every channel of the target, asked channel by channel, twice (a fresh plan, then reused).
+std::vector<uint8_t> Resample(const Case& c, const Input& in) {
+    ptrdiff_t sampleBytes = c.wide ? 2 : 1;
+    ptrdiff_t columnStep = c.channels * sampleBytes, rowStep = WIDTH * columnStep;
+    std::vector<uint8_t> target(static_cast<size_t>(2 * ROWS * COLUMNS * c.channels * sampleBytes));
+    ChannelResampler resampler;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int32_t k = 0; k < c.channels; ++k) {
+            // The rows request reads source row r for target row r: start at the bounds' top.
+            ptrdiff_t firstRow = c.rowsOnly ? BOUNDS.top * rowStep : 0;
+            SourcePlane source{in.source.data() + firstRow + k * sampleBytes, rowStep, columnStep};
+            TargetPlane out{target.data() + (pass * ROWS * COLUMNS * c.channels + k) * sampleBytes,
+                            COLUMNS * columnStep, columnStep};
+            ResampleJob job{c.rowsOnly, in.positions.data(), ROWS,           COLUMNS, source, out,
+                            BOUNDS,     c.interpolation,     c.channels >= 2};
+            if (!c.wide)
+                resampler.Resample(job);
+            else if (c.rowsOnly)
+                ResampleWideRows(job.positions, ROWS, COLUMNS, source, out, BOUNDS, c.interpolation);
+            else
+                ResampleWide2D(job.positions, ROWS, COLUMNS, source, out, BOUNDS, c.interpolation);
+        }
+    }
+    return target;
+}
+
+std::vector<Case> EveryCase() {
+    std::vector<Case> cases;
+    for (int16_t interpolation : {INTERP_NEAREST, INTERP_BILINEAR, INTERP_BICUBIC})
+        for (bool rowsOnly : {false, true})
+            for (bool wide : {false, true})
+                for (int32_t channels = 1; channels <= 4; ++channels)
+                    cases.push_back({interpolation, rowsOnly, channels, wide});
+    return cases;
+}
+
+TEST(ScalarAgainstSse, EveryPathGivesTheSameBytes) {
+    if (!UseSse41())
+        GTEST_SKIP() << "this processor has no SSE 4.1: only the scalar code runs";
+    for (const Case& c : EveryCase()) {
+        for (uint32_t seed : {1u, 2u, 3u}) {
+            Input in = MakeInput(c, seed);
+            std::vector<uint8_t> fast = Resample(c, in);
+            std::vector<uint8_t> scalar;
+            {
+                ScalarCodeScope forced;
+                scalar = Resample(c, in);
+            }
+            size_t differing = 0, first = fast.size();
+            for (size_t i = 0; i < fast.size(); ++i)
+                if (fast[i] != scalar[i]) {
+                    ++differing;
+                    first = std::min(first, i);
+                }
+            EXPECT_EQ(differing, 0u) << Name(c) << ", seed " << seed << ": first at byte " << first;
+        }
+    }
+}
+
+TEST(ScalarAgainstSse, ForcingTheScalarCodeTurnsTheSseCodeOffAndBack) {
+    bool processorHasIt = UseSse41();
+    {
+        ScalarCodeScope forced;
+        EXPECT_FALSE(UseSse41());
+    }
+    EXPECT_EQ(UseSse41(), processorHasIt);
+}
+} // namespace
