@@ -1,6 +1,5 @@
-// Catmull-Rom bicubic resampling (a = -0.5) over 4 x 4 pixels, each tap clamped to the
-// bounds on its own; weights in 14-bit fixed point from a table of 256 fractions.
-#include "lumograph/resample/channel_resampler.h"
+// Weights in 14-bit fixed point from a table of 256 fractions.
+#include "lumograph/resample/bicubic.h"
 #include "lumograph/resample/fixed_position.h"
 #include <array>
 #include <cstring>
@@ -61,45 +60,31 @@ template <typename Sample> inline void Store(uint8_t* out, Sample value) {
     std::memcpy(out, &value, sizeof value);
 }
 
-template <typename Sample>
-void Bicubic2D(const uint8_t* positions, int32_t rows, int32_t columns, const SourcePlane& source,
-               const TargetPlane& target, const SampleBounds& b) {
-    for (int32_t r = 0; r < rows; ++r) {
-        uint8_t* out = target.base + r * target.rowStep;
-        for (int32_t c = 0; c < columns; ++c, out += target.columnStep, positions += 8) {
-            int64_t v = ClampPosition(ReadFixed(positions), b.top, b.bottom - 1);
-            int64_t h = ClampPosition(ReadFixed(positions + 4), b.left, b.right - 1);
-            Store(out, CubicSample<Sample>(source, b, v, h, false));
-        }
-    }
-}
-
-template <typename Sample>
-void BicubicRows(const uint8_t* positions, int32_t rows, int32_t columns, const SourcePlane& source,
-                 const TargetPlane& target, const SampleBounds& b) {
-    for (int32_t r = 0; r < rows; ++r) {
-        uint8_t* out = target.base + r * target.rowStep;
-        SourcePlane line{source.base + r * source.rowStep, source.rowStep, source.columnStep};
-        for (int32_t c = 0; c < columns; ++c, out += target.columnStep, positions += 4) {
-            int64_t h = ClampPosition(ReadFixed(positions), b.left, b.right - 1);
-            Store(out, CubicSample<Sample>(line, SampleBounds{0, 1, b.left, b.right}, 0, h, true));
+// A rows request samples one row, the target's own: its vertical weights are (0, 1, 0, 0).
+template <typename Sample> void Bicubic(const ResampleJob& job) {
+    const SampleBounds& b = job.bounds;
+    const uint8_t* positions = job.positions;
+    const ptrdiff_t positionStep = job.rowsOnly ? 4 : 8;
+    const SampleBounds oneRow{0, 1, b.left, b.right};
+    for (int32_t r = 0; r < job.rows; ++r) {
+        uint8_t* out = job.target.base + r * job.target.rowStep;
+        SourcePlane line{job.source.base + r * job.source.rowStep, job.source.rowStep, job.source.columnStep};
+        for (int32_t c = 0; c < job.columns; ++c, out += job.target.columnStep, positions += positionStep) {
+            int64_t h = ClampPosition(ReadFixed(positions + positionStep - 4), b.left, b.right - 1);
+            if (job.rowsOnly) {
+                Store(out, CubicSample<Sample>(line, oneRow, 0, h, true));
+            } else {
+                int64_t v = ClampPosition(ReadFixed(positions), b.top, b.bottom - 1);
+                Store(out, CubicSample<Sample>(job.source, b, v, h, false));
+            }
         }
     }
 }
 } // namespace
 
-void ResampleBicubic2D(const uint8_t* positions, int32_t rows, int32_t columns, const SourcePlane& source,
-                       const TargetPlane& target, const SampleBounds& b, bool wideSamples) {
+void ResampleBicubic(const ResampleJob& job, bool wideSamples) {
     if (wideSamples)
-        Bicubic2D<uint16_t>(positions, rows, columns, source, target, b);
+        Bicubic<uint16_t>(job);
     else
-        Bicubic2D<uint8_t>(positions, rows, columns, source, target, b);
-}
-
-void ResampleBicubicRows(const uint8_t* positions, int32_t rows, int32_t columns, const SourcePlane& source,
-                         const TargetPlane& target, const SampleBounds& b, bool wideSamples) {
-    if (wideSamples)
-        BicubicRows<uint16_t>(positions, rows, columns, source, target, b);
-    else
-        BicubicRows<uint8_t>(positions, rows, columns, source, target, b);
+        Bicubic<uint8_t>(job);
 }

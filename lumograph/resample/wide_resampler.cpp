@@ -1,4 +1,5 @@
 #include "lumograph/resample/wide_resampler.h"
+#include "lumograph/resample/bicubic.h"
 #include "lumograph/resample/fixed_position.h"
 #include "lumograph/resample/interpolation.h"
 #include <cstring>
@@ -35,45 +36,31 @@ inline void Locate(int32_t position, int32_t first, int32_t last, bool nearest, 
 }
 } // namespace
 
-void ResampleWide2D(const uint8_t* positions, int32_t rows, int32_t columns, const SourcePlane& source,
-                    const TargetPlane& target, const SampleBounds& b, int16_t interpolation) {
-    if (interpolation == INTERP_BICUBIC) {
-        ResampleBicubic2D(positions, rows, columns, source, target, b, true);
+void ResampleWide(const ResampleJob& job) {
+    if (job.interpolation == INTERP_BICUBIC) {
+        ResampleBicubic(job, true);
         return;
     }
-    bool nearest = interpolation == INTERP_NEAREST;
+    const SampleBounds& b = job.bounds;
+    const SourcePlane& source = job.source;
+    const uint8_t* positions = job.positions;
+    bool nearest = job.interpolation == INTERP_NEAREST;
     ptrdiff_t right = b.right - b.left >= 2 ? source.columnStep : 0;
-    ptrdiff_t down = b.bottom - b.top >= 2 ? source.rowStep : 0;
-    for (int32_t r = 0; r < rows; ++r) {
-        uint8_t* out = target.base + r * target.rowStep;
-        for (int32_t c = 0; c < columns; ++c, out += target.columnStep, positions += 8) {
-            int32_t row, column;
-            uint32_t fy, fx;
-            Locate(ReadFixed(positions), b.top, b.bottom - 1, nearest, row, fy);
-            Locate(ReadFixed(positions + 4), b.left, b.right - 1, nearest, column, fx);
+    ptrdiff_t down = !job.rowsOnly && b.bottom - b.top >= 2 ? source.rowStep : 0;
+    for (int32_t r = 0; r < job.rows; ++r) {
+        uint8_t* out = job.target.base + r * job.target.rowStep;
+        for (int32_t c = 0; c < job.columns; ++c, out += job.target.columnStep) {
+            // A rows request takes target row r from source row r.
+            int32_t row = r, column;
+            uint32_t fy = 0, fx;
+            if (!job.rowsOnly) {
+                Locate(ReadFixed(positions), b.top, b.bottom - 1, nearest, row, fy);
+                positions += 4;
+            }
+            Locate(ReadFixed(positions), b.left, b.right - 1, nearest, column, fx);
+            positions += 4;
             const uint8_t* p = source.base + row * source.rowStep + column * source.columnStep;
             Put(out, nearest ? At(p) : Blend(p, right, down, fx, fy));
-        }
-    }
-}
-
-void ResampleWideRows(const uint8_t* positions, int32_t rows, int32_t columns, const SourcePlane& source,
-                      const TargetPlane& target, const SampleBounds& b, int16_t interpolation) {
-    if (interpolation == INTERP_BICUBIC) {
-        ResampleBicubicRows(positions, rows, columns, source, target, b, true);
-        return;
-    }
-    bool nearest = interpolation == INTERP_NEAREST;
-    ptrdiff_t right = b.right - b.left >= 2 ? source.columnStep : 0;
-    for (int32_t r = 0; r < rows; ++r) {
-        uint8_t* out = target.base + r * target.rowStep;
-        const uint8_t* line = source.base + r * source.rowStep;
-        for (int32_t c = 0; c < columns; ++c, out += target.columnStep, positions += 4) {
-            int32_t column;
-            uint32_t fx;
-            Locate(ReadFixed(positions), b.left, b.right - 1, nearest, column, fx);
-            const uint8_t* p = line + column * source.columnStep;
-            Put(out, nearest ? At(p) : Blend(p, right, 0, fx, 0));
         }
     }
 }

@@ -333,7 +333,7 @@ void FilterRun::ForetellTiles(const TileRect& delivered) {
     pipeline->FillAhead(foretold);
 }
 
-std::string FilterRun::FollowRequest(const ServiceProvider::ServedRequest& request) {
+std::string FilterRun::FollowRequest(const ResampleJob& request) {
     // Only tiles make the output: a request into another buffer (the dialog's preview)
     // needs no 16-bit copy.
     size_t tileBytes = wideTile.size() / 2;
@@ -358,20 +358,16 @@ std::string FilterRun::FollowRequest(const ServiceProvider::ServedRequest& reque
                          wideStep(request.source.columnStep)};
     TargetPlane wideTo{wideTile.data() + 2 * (target - tile), 2 * request.target.rowStep,
                        2 * request.target.columnStep};
-    if (request.rowsOnly)
-        ResampleWideRows(request.positions, request.rows, request.columns, wideFrom, wideTo, request.bounds,
-                         request.interpolation);
-    else
-        ResampleWide2D(request.positions, request.rows, request.columns, wideFrom, wideTo, request.bounds,
-                       request.interpolation);
+    ResampleJob wide = request;
+    wide.source = wideFrom;
+    wide.target = wideTo;
+    ResampleWide(wide);
     return "";
 }
 
 void FilterRun::FollowInSixteenBits(const Image& wide) {
     wideSource = &wide;
-    host.services().onServed = [this](const ServiceProvider::ServedRequest& request) {
-        return FollowRequest(request);
-    };
+    host.services().onServed = [this](const ResampleJob& request) { return FollowRequest(request); };
 }
 
 void FilterRun::NoteCovered(const HostRect& area) {

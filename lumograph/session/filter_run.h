@@ -38,7 +38,7 @@ class FilterRun {
                       const uint8_t* wide);
     void FillUncovered();
     void ApplyMaskFollowUp();
-    std::string FollowRequest(const ServiceProvider::ServedRequest& request);
+    std::string FollowRequest(const ResampleJob& request);
     Failure Fail(FailureKind kind, const std::string& reason) const;
     FilterParamBlock& block() const;
 

@@ -66,10 +66,8 @@ int16_t ServiceProvider::Dispatch(int16_t code, FARPTR cellAddress) {
         cell->value.set(static_cast<uint32_t>(interpolation + 1));
         return 0;
     case HOSTSVC_RESAMPLE_ROWS:
-        ResampleRows(cell->value.get());
-        return 0;
     case HOSTSVC_RESAMPLE_2D:
-        Resample2D(cell->value.get());
+        Resample(code, cell->value.get());
         return 0;
     case HOSTSVC_DRAW_PIXELS:
         cell->value.set(static_cast<uint32_t>(DrawPixels(cell->value.get())));
@@ -85,7 +83,7 @@ struct ResolvedPlanes {
     uint8_t* positions = nullptr;
     SourcePlane source{};
     TargetPlane target{};
-    bool wholePixels = false; // see ChannelResampler::Resample2D
+    bool wholePixels = false; // see ResampleJob
 };
 
 // `sampled`: the source rows and columns the request may read. Answers null, or what
@@ -120,75 +118,82 @@ const char* ResolvePlanes(FARPTR coords, int64_t positionBytes, FARPTR source, F
 }
 } // namespace
 
-void ServiceProvider::Resample2D(FARPTR requestAddress) {
-    auto* request = static_cast<const ResampleRequest*>(FarToNative(requestAddress, sizeof(ResampleRequest)));
-    if (!request) {
-        Refuse("the plug-in's resampling request lies outside its memory");
-        return;
-    }
-    if (onResample)
-        onResample(HOSTSVC_RESAMPLE_2D, reinterpret_cast<const uint8_t*>(request));
-    int32_t rows = request->rows.get(), columns = request->columns.get();
-    if (rows <= 0 || columns <= 0)
-        return;
-    SampleBounds bounds{request->sourceTop.get(), request->sourceBottom.get(), request->sourceLeft.get(),
-                        request->sourceRight.get()};
-    if (bounds.bottom <= bounds.top || bounds.right <= bounds.left) {
-        Refuse("the plug-in asked to resample from empty source bounds");
-        return;
-    }
-    ResolvedPlanes planes;
-    const char* outside =
-        ResolvePlanes(request->coords.get(), 8, request->source.get(), request->target.get(), rows, columns,
-                      bounds, request->sourceRowStep.get(), request->sourceColumnStep.get(),
-                      request->targetRowStep.get(), request->targetColumnStep.get(), planes);
-    if (outside) {
-        Refuse(std::string("the plug-in asked to resample ") + outside + " outside the buffers it was given");
-        return;
-    }
-    int16_t code =
-        IsInterpolationCode(request->resampleParam.get()) ? request->resampleParam.get() : interpolation;
-    Serve(ResampleJob{false, planes.positions, rows, columns, planes.source, planes.target, bounds, code,
-                      planes.wholePixels});
-    Follow(ServedRequest{planes.positions, rows, columns, planes.source, planes.target, bounds, code, false});
+namespace {
+// The fields both kinds of resampling record carry, read into native values.
+struct RequestFields {
+    FARPTR coords, source, target;
+    int32_t rows, columns;
+    int64_t sourceRowStep, sourceColumnStep, targetRowStep, targetColumnStep;
+    SampleBounds bounds;
+    int16_t resampleParam;
+};
+
+template <typename Request> RequestFields CommonFields(const Request& r, const SampleBounds& bounds) {
+    return RequestFields{r.coords.get(),           r.source.get(),
+                         r.target.get(),           r.rows.get(),
+                         r.columns.get(),          r.sourceRowStep.get(),
+                         r.sourceColumnStep.get(), r.targetRowStep.get(),
+                         r.targetColumnStep.get(), bounds,
+                         r.resampleParam.get()};
 }
 
-void ServiceProvider::ResampleRows(FARPTR requestAddress) {
-    auto* request =
-        static_cast<const RowResampleRequest*>(FarToNative(requestAddress, sizeof(RowResampleRequest)));
-    if (!request) {
-        Refuse("the plug-in's row resampling request lies outside its memory");
+RequestFields FieldsOf(const ResampleRequest& r) {
+    return CommonFields(
+        r, SampleBounds{r.sourceTop.get(), r.sourceBottom.get(), r.sourceLeft.get(), r.sourceRight.get()});
+}
+
+// Target row r reads source row r: the rows sampled are the target's.
+RequestFields FieldsOf(const RowResampleRequest& r) {
+    return CommonFields(r, SampleBounds{0, r.rows.get(), r.sourceLeft.get(), r.sourceRight.get()});
+}
+
+// How a refusal names the request and what it asked.
+struct Wording {
+    const char* request;
+    const char* askedFor;  // followed by what lies outside the buffers
+    const char* askedFrom; // followed by "empty source bounds"
+};
+const Wording PAIRS_WORDING{"resampling", "resample ", "resample from "};
+const Wording ROWS_WORDING{"row resampling", "resample rows from ", "resample rows from "};
+} // namespace
+
+void ServiceProvider::Resample(int16_t code, FARPTR requestAddress) {
+    bool rowsOnly = code == HOSTSVC_RESAMPLE_ROWS;
+    const Wording& words = rowsOnly ? ROWS_WORDING : PAIRS_WORDING;
+    const void* record =
+        FarToNative(requestAddress, rowsOnly ? sizeof(RowResampleRequest) : sizeof(ResampleRequest));
+    if (!record) {
+        Refuse(std::string("the plug-in's ") + words.request + " request lies outside its memory");
         return;
     }
     if (onResample)
-        onResample(HOSTSVC_RESAMPLE_ROWS, reinterpret_cast<const uint8_t*>(request));
-    int32_t rows = request->rows.get(), columns = request->columns.get();
-    if (rows <= 0 || columns <= 0)
+        onResample(code, static_cast<const uint8_t*>(record));
+    RequestFields f = rowsOnly ? FieldsOf(*static_cast<const RowResampleRequest*>(record))
+                               : FieldsOf(*static_cast<const ResampleRequest*>(record));
+    if (f.rows <= 0 || f.columns <= 0)
         return;
-    // Target row r reads source row r: the rows sampled are the target's.
-    SampleBounds bounds{0, rows, request->sourceLeft.get(), request->sourceRight.get()};
-    if (bounds.right <= bounds.left) {
-        Refuse("the plug-in asked to resample rows from empty source bounds");
+    if (f.bounds.bottom <= f.bounds.top || f.bounds.right <= f.bounds.left) {
+        Refuse(std::string("the plug-in asked to ") + words.askedFrom + "empty source bounds");
         return;
     }
     ResolvedPlanes planes;
     const char* outside =
-        ResolvePlanes(request->coords.get(), 4, request->source.get(), request->target.get(), rows, columns,
-                      bounds, request->sourceRowStep.get(), request->sourceColumnStep.get(),
-                      request->targetRowStep.get(), request->targetColumnStep.get(), planes);
+        ResolvePlanes(f.coords, rowsOnly ? 4 : 8, f.source, f.target, f.rows, f.columns, f.bounds,
+                      f.sourceRowStep, f.sourceColumnStep, f.targetRowStep, f.targetColumnStep, planes);
     if (outside) {
-        Refuse(std::string("the plug-in asked to resample rows from ") + outside +
+        Refuse(std::string("the plug-in asked to ") + words.askedFor + outside +
                " outside the buffers it was given");
         return;
     }
-    int16_t code =
-        IsInterpolationCode(request->resampleParam.get()) ? request->resampleParam.get() : interpolation;
-    Serve(ResampleJob{true, planes.positions, rows, columns, planes.source, planes.target, bounds, code,
-                      planes.wholePixels});
-    Follow(ServedRequest{planes.positions, rows, columns, planes.source, planes.target, bounds, code, true});
+    int16_t interpolationCode = IsInterpolationCode(f.resampleParam) ? f.resampleParam : interpolation;
+    ResampleJob job{rowsOnly,  planes.positions,  f.rows,
+                    f.columns, planes.source,     planes.target,
+                    f.bounds,  interpolationCode, planes.wholePixels};
+    Serve(job);
+    Follow(job);
 }
 
-void ServiceProvider::Follow(const ServedRequest& request) {
+void ServiceProvider::Follow(const ResampleJob& request) {
     if (!onServed)
         return;
     std::string reason = onServed(request);

@@ -42,29 +42,19 @@ class ServiceProvider {
     // is served; for tests that check what the plug-in asked.
     std::function<void(int16_t code, const uint8_t* record)> onResample;
 
-    // A request as served, its native planes resolved and checked.
-    struct ServedRequest {
-        const uint8_t* positions;
-        int32_t rows, columns;
-        SourcePlane source;
-        TargetPlane target;
-        SampleBounds bounds;
-        int16_t interpolation;
-        bool rowsOnly;
-    };
     // Called after every request served, so that the host's 16-bit copy can follow it;
     // answers "" or the reason it cannot, which refuses the request.
-    std::function<std::string(const ServedRequest& request)> onServed;
+    std::function<std::string(const ResampleJob& request)> onServed;
 
     int64_t plansReused() const;
     int64_t channelsKept() const;
 
   private:
     void Refuse(const std::string& reason);
-    void Resample2D(FARPTR request);
-    void ResampleRows(FARPTR request);
+    // Either resampling service (`code`): the record read, checked and served.
+    void Resample(int16_t code, FARPTR request);
     int16_t DrawPixels(FARPTR request);
-    void Follow(const ServedRequest& request);
+    void Follow(const ResampleJob& request);
     void Serve(const ResampleJob& job);
 
     std::set<int16_t> offered;

@@ -44,8 +44,8 @@ std::vector<uint8_t> Sample(ChannelResampler& resampler, const Source& source,
                             const std::vector<uint8_t>& positions, int32_t rows, int32_t columns,
                             int16_t interpolation, int32_t k = 0, const SampleBounds& bounds = INNER) {
     std::vector<uint8_t> target(static_cast<size_t>(rows * columns), 0);
-    resampler.Resample2D(positions.data(), rows, columns, source.Plane(k),
-                         TargetPlane{target.data(), columns, 1}, bounds, interpolation);
+    resampler.Resample(ResampleJob{false, positions.data(), rows, columns, source.Plane(k),
+                                   TargetPlane{target.data(), columns, 1}, bounds, interpolation, false});
     return target;
 }
 
@@ -173,8 +173,8 @@ TEST(RowResampling, TakesEachTargetRowFromItsOwnSourceRow) {
         // Rows 1..3 of the source.
         SourcePlane plane = source.Plane(0);
         plane.base += plane.rowStep;
-        resampler.ResampleRows(bytes.data(), 3, 3, plane, TargetPlane{target.data(), 3, 1}, INNER,
-                               interpolation);
+        resampler.Resample(ResampleJob{true, bytes.data(), 3, 3, plane, TargetPlane{target.data(), 3, 1},
+                                       INNER, interpolation, false});
         for (int r = 0; r < 3; ++r) {
             EXPECT_EQ(target[r * 3], source.At(r + 1, 7, 0));
             if (interpolation == INTERP_NEAREST) // 1.5 rounds up

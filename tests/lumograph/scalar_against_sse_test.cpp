@@ -77,12 +77,10 @@ std::vector<uint8_t> Resample(const Case& c, const Input& in) {
                             COLUMNS * columnStep, columnStep};
             ResampleJob job{c.rowsOnly, in.positions.data(), ROWS,           COLUMNS, source, out,
                             BOUNDS,     c.interpolation,     c.channels >= 2};
-            if (!c.wide)
-                resampler.Resample(job);
-            else if (c.rowsOnly)
-                ResampleWideRows(job.positions, ROWS, COLUMNS, source, out, BOUNDS, c.interpolation);
+            if (c.wide)
+                ResampleWide(job);
             else
-                ResampleWide2D(job.positions, ROWS, COLUMNS, source, out, BOUNDS, c.interpolation);
+                resampler.Resample(job);
         }
     }
     return target;
