@@ -1,0 +1,64 @@
+// Whole runs through the real plug-in give the same image with the resampler's scalar
+// code forced as with its SSE 4.1 code: every colour model (so every channel count the
+// kept channels serve), every interpolation, both request kinds (normal mode asks for
+// 2D, horizontal for rows), on a work pool, and a 16-bit image whose copy follows.
+#include "host/protocol/plugin_codes.h"
+#include "lumograph/image/color_model.h"
+#include "lumograph/parallel/work_pool.h"
+#include "lumograph/resample/sse41_choice.h"
+#include "lumograph/session/far_pixel_storage.h"
+#include "lumograph/session/filter_host.h"
+#include "tests/lumograph/test_images.h"
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace {
+// A 16-bit copy of the pattern whose low bytes differ from its high bytes.
+Image WidePattern(int32_t width, int32_t height, int16_t colorModel) {
+    Image narrow = MakePatternImage(width, height, colorModel);
+    Outcome<Image> wide = Image::Allocate(width, height, colorModel, AllocateNativePixels, 2);
+    EXPECT_TRUE(wide.ok());
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t i = 0; i < width * narrow.channels(); ++i) {
+            uint16_t sample = static_cast<uint16_t>(narrow.Row(y)[i] << 8 | ((i * 37 + y * 11) & 255));
+            std::memcpy(wide.value().Row(y) + 2 * i, &sample, 2);
+        }
+    return std::move(wide.value());
+}
+
+TEST(ScalarRuns, GiveTheImageOfTheSseCode) {
+    if (!UseSse41())
+        GTEST_SKIP() << "this processor has no SSE 4.1: only the scalar code runs";
+    Outcome<std::unique_ptr<FilterHost>> opened = FilterHost::Open(DOMEWARP_PLUGIN_FILE);
+    ASSERT_TRUE(opened.ok()) << opened.failure().message;
+    FilterHost& host = *opened.value();
+    WorkPool pool(3);
+    host.SetWorkPool(&pool);
+    for (int16_t colorModel : {COLOR_GRAY, COLOR_GRAY_ALPHA, COLOR_RGB, COLOR_CMYK, COLOR_RGBA}) {
+        for (bool wide : {false, true}) {
+            Image image = wide ? WidePattern(157, 91, colorModel)
+                               : MakePatternImage(157, 91, colorModel, AllocateFarPixels);
+            for (int16_t interpolation : {INTERP_NEAREST, INTERP_BILINEAR, INTERP_BICUBIC}) {
+                for (int16_t mode : {MODE_NORMAL, MODE_HORIZONTAL}) {
+                    host.services().SetInterpolation(interpolation);
+                    FilterRunOptions options;
+                    options.mode = mode;
+                    options.amount = 75;
+                    Outcome<Image> fast = host.Apply(image, options);
+                    ASSERT_TRUE(fast.ok()) << fast.failure().message;
+                    ASSERT_FALSE(SameImage(image, fast.value())) << "the run changed nothing";
+                    Outcome<Image> scalar = [&] {
+                        ScalarCodeScope forced;
+                        return host.Apply(image, options);
+                    }();
+                    ASSERT_TRUE(scalar.ok()) << scalar.failure().message;
+                    EXPECT_TRUE(SameImage(fast.value(), scalar.value()))
+                        << "model " << colorModel << (wide ? " 16-bit" : "") << ", interpolation "
+                        << interpolation << ", mode " << mode;
+                }
+            }
+        }
+    }
+    host.SetWorkPool(nullptr);
+}
+} // namespace
