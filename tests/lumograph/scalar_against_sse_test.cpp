@@ -23,7 +23,9 @@ struct Case {
     int16_t interpolation;
     bool rowsOnly;
     int32_t channels;
-    bool wide; // native 16-bit samples
+    // Native 16-bit samples. The 16-bit resampler has no SSE code yet: its cases are here
+    // so that any it gets is held to the scalar code at once.
+    bool wide;
 };
 
 std::string Name(const Case& c) {
