@@ -5,10 +5,10 @@
 #include "platform/types.h"
 
 typedef DWORD COLORREF; // 0x00BBGGRR
-#define RGB(r, g, b) ((COLORREF)(((BYTE)(r)) | ((WORD)((BYTE)(g)) << 8) | (((DWORD)(BYTE)(b)) << 16)))
-#define GetRValue(c) ((BYTE)(c))
-#define GetGValue(c) ((BYTE)((c) >> 8))
-#define GetBValue(c) ((BYTE)((c) >> 16))
+#define RGB(r, g, b) COLORREF(BYTE(r) | (WORD(BYTE(g)) << 8) | (DWORD(BYTE(b)) << 16))
+#define GetRValue(c) BYTE(c)
+#define GetGValue(c) BYTE((c) >> 8)
+#define GetBValue(c) BYTE((c) >> 16)
 
 #define WHITE_BRUSH 0
 #define LTGRAY_BRUSH 1

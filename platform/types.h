@@ -36,17 +36,19 @@ typedef uint32_t FARPTR;
 #define FALSE 0
 #define TRUE 1
 
-#define LOWORD(l) ((WORD)((DWORD)(l) & 0xFFFF))
-#define HIWORD(l) ((WORD)(((DWORD)(l) >> 16) & 0xFFFF))
-#define MAKELONG(lo, hi) ((LONG)(((DWORD)(WORD)(lo)) | (((DWORD)(WORD)(hi)) << 16)))
+// The macros convert in functional form, so that code built with -Wold-style-cast
+// (everything outside the stand-in) can use them.
+#define LOWORD(l) WORD(DWORD(l) & 0xFFFF)
+#define HIWORD(l) WORD((DWORD(l) >> 16) & 0xFFFF)
+#define MAKELONG(lo, hi) LONG(DWORD(WORD(lo)) | (DWORD(WORD(hi)) << 16))
 #define SELECTOROF(fp) HIWORD(fp)
 #define OFFSETOF(fp) LOWORD(fp)
-#define MAKEFARPTR(sel, off) ((FARPTR)(((DWORD)(WORD)(sel) << 16) | (WORD)(off)))
+#define MAKEFARPTR(sel, off) FARPTR((DWORD(WORD(sel)) << 16) | WORD(off))
 
 // Resource names: a native string, or a 16-bit ordinal carried in the pointer value.
 typedef const char* LPCSTR;
-#define MAKEINTRESOURCE(i) ((LPCSTR)(uintptr_t)(WORD)(i))
-#define IS_INTRESOURCE(p) (((uintptr_t)(p) >> 16) == 0)
+#define MAKEINTRESOURCE(i) LPCSTR(uintptr_t(WORD(i)))
+#define IS_INTRESOURCE(p) ((uintptr_t(p) >> 16) == 0)
 
 typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef BOOL (*DLGPROC)(HWND, UINT, WPARAM, LPARAM);

@@ -109,7 +109,7 @@ typedef uint16_t HMENU;
 #define CS_PARENTDC 0x0080
 #define CS_GLOBALCLASS 0x4000
 
-#define CW_USEDEFAULT ((int16_t)0x8000)
+#define CW_USEDEFAULT int16_t(0x8000)
 
 #define GWL_WNDPROC (-4)
 #define GWW_HINSTANCE (-6)
@@ -137,7 +137,7 @@ typedef uint16_t HMENU;
 #define SWP_NOACTIVATE 0x0010
 #define SWP_SHOWWINDOW 0x0040
 #define SWP_HIDEWINDOW 0x0080
-#define HWND_TOP ((HWND)0)
+#define HWND_TOP HWND(0)
 
 #define SIZE_RESTORED 0
 
