@@ -18,7 +18,7 @@ int16_t RegisterSliderClass(HINSTANCE instance) {
     c.hInstance = instance;
     c.hIcon = 0;
     c.hCursor = LoadCursor(0, IDC_ARROW);
-    c.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
+    c.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
     c.lpszMenuName = nullptr;
     c.lpszClassName = SLIDER_CLASS;
     if (RegisterClass(&c) == 0)

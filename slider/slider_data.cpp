@@ -44,8 +44,8 @@ BOOL CreateSliderData(HWND window) {
     data->thumbHeight.set(vertical ? 14 : 7);
     GlobalUnlock(handle);
     // Installed the way an owner replaces them.
-    SendMessage(window, SLM_SETDRAWPROC, 1, (LPARAM)BuiltInTrackDrawer());
-    SendMessage(window, SLM_SETDRAWPROC, 0, (LPARAM)BuiltInThumbDrawer());
+    SendMessage(window, SLM_SETDRAWPROC, 1, static_cast<LPARAM>(BuiltInTrackDrawer()));
+    SendMessage(window, SLM_SETDRAWPROC, 0, static_cast<LPARAM>(BuiltInThumbDrawer()));
     return TRUE;
 }
 

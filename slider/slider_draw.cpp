@@ -26,13 +26,13 @@ LRESULT SliderDrawTrack(HWND window, HDC dc, FARPTR data) {
     DeleteObject(background);
     // The end point is not drawn, so the line stops where the tip's travel ends.
     if (d->vertical.get() != 0) {
-        int16_t half = (int16_t)(d->thumbHeight.get() / 2);
+        int16_t half = static_cast<int16_t>(d->thumbHeight.get() / 2);
         MoveToEx(dc, 0, half, nullptr);
-        LineTo(dc, 0, (int16_t)(client.bottom - half));
+        LineTo(dc, 0, static_cast<int16_t>(client.bottom - half));
     } else {
-        int16_t half = (int16_t)(d->thumbWidth.get() / 2);
+        int16_t half = static_cast<int16_t>(d->thumbWidth.get() / 2);
         MoveToEx(dc, half, 0, nullptr);
-        LineTo(dc, (int16_t)(client.right - half), 0);
+        LineTo(dc, static_cast<int16_t>(client.right - half), 0);
     }
     return 0;
 }
@@ -46,12 +46,12 @@ LRESULT SliderDrawThumb(HWND, HDC dc, FARPTR data) {
     POINT tip, first, second;
     if (d->vertical.get() != 0) {
         tip = POINT{offset, pos};
-        first = POINT{(int16_t)(offset + width), (int16_t)(pos - height / 2)};
-        second = POINT{(int16_t)(offset + width), (int16_t)(pos + height / 2)};
+        first = POINT{static_cast<int16_t>(offset + width), static_cast<int16_t>(pos - height / 2)};
+        second = POINT{static_cast<int16_t>(offset + width), static_cast<int16_t>(pos + height / 2)};
     } else {
         tip = POINT{pos, offset};
-        first = POINT{(int16_t)(pos + width / 2), (int16_t)(offset + height)};
-        second = POINT{(int16_t)(pos - width / 2), (int16_t)(offset + height)};
+        first = POINT{static_cast<int16_t>(pos + width / 2), static_cast<int16_t>(offset + height)};
+        second = POINT{static_cast<int16_t>(pos - width / 2), static_cast<int16_t>(offset + height)};
     }
     // Three edges from the tip and back to it; the inside stays as the track left it.
     MoveToEx(dc, tip.x, tip.y, nullptr);

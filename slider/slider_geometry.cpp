@@ -9,10 +9,11 @@ SliderSpan SliderSpanOf(HWND window, const SliderData& data) {
     GetClientRect(window, &client);
     bool vertical = data.vertical.get() != 0;
     SliderSpan s;
-    s.extent = vertical ? (int16_t)(client.bottom - client.top) : (int16_t)(client.right - client.left);
+    s.extent = vertical ? static_cast<int16_t>(client.bottom - client.top)
+                        : static_cast<int16_t>(client.right - client.left);
     s.thumbLength = vertical ? data.thumbHeight.get() : data.thumbWidth.get();
-    s.span = (int16_t)(s.extent - s.thumbLength);
-    s.range = (int16_t)(data.rangeMax.get() - data.rangeMin.get());
+    s.span = static_cast<int16_t>(s.extent - s.thumbLength);
+    s.range = static_cast<int16_t>(data.rangeMax.get() - data.rangeMin.get());
     return s;
 }
 
@@ -20,7 +21,7 @@ SliderSpan SliderSpanOf(HWND window, const SliderData& data) {
 // the quotient counts as 0 instead, which puts the tip at the start of the track and
 // gives the smallest value.
 static int16_t TruncatingQuotient(int32_t numerator, int16_t divisor) {
-    return divisor == 0 ? (int16_t)0 : (int16_t)(numerator / divisor);
+    return divisor == 0 ? static_cast<int16_t>(0) : static_cast<int16_t>(numerator / divisor);
 }
 
 int16_t SliderValueToPos(HWND window, int16_t value) {
@@ -34,9 +35,9 @@ int16_t SliderValueToPos(HWND window, int16_t value) {
         v = d.rangeMin.get();
     if (v > d.rangeMax.get())
         v = d.rangeMax.get();
-    int16_t offset = (int16_t)(v - d.rangeMin.get());
-    int32_t numerator = (int32_t)offset * s.span + s.range / 2;
-    return (int16_t)(TruncatingQuotient(numerator, s.range) + s.thumbLength / 2);
+    int16_t offset = static_cast<int16_t>(v - d.rangeMin.get());
+    int32_t numerator = static_cast<int32_t>(offset) * s.span + s.range / 2;
+    return static_cast<int16_t>(TruncatingQuotient(numerator, s.range) + s.thumbLength / 2);
 }
 
 int16_t SliderPosToValue(HWND window, int16_t position) {
@@ -45,13 +46,13 @@ int16_t SliderPosToValue(HWND window, int16_t position) {
         return 0;
     const SliderData& d = *lock.data;
     SliderSpan s = SliderSpanOf(window, d);
-    int16_t p = (int16_t)(position - s.thumbLength / 2);
+    int16_t p = static_cast<int16_t>(position - s.thumbLength / 2);
     if (p < 0)
         p = 0;
     if (p > s.span)
         p = s.span;
-    int32_t numerator = (int32_t)p * s.range + s.span / 2;
-    return (int16_t)(TruncatingQuotient(numerator, s.span) + d.rangeMin.get());
+    int32_t numerator = static_cast<int32_t>(p) * s.range + s.span / 2;
+    return static_cast<int16_t>(TruncatingQuotient(numerator, s.span) + d.rangeMin.get());
 }
 
 RECT SliderThumbRect(HWND window) {
@@ -63,12 +64,12 @@ RECT SliderThumbRect(HWND window) {
     int16_t width = d.thumbWidth.get(), height = d.thumbHeight.get();
     if (d.vertical.get() != 0) {
         r.left = d.thumbOffset.get();
-        r.top = (int16_t)(d.thumbPos.get() - height / 2);
+        r.top = static_cast<int16_t>(d.thumbPos.get() - height / 2);
     } else {
-        r.left = (int16_t)(d.thumbPos.get() - width / 2);
+        r.left = static_cast<int16_t>(d.thumbPos.get() - width / 2);
         r.top = d.thumbOffset.get();
     }
-    r.right = (int16_t)(r.left + width + 1);
-    r.bottom = (int16_t)(r.top + height + 1);
+    r.right = static_cast<int16_t>(r.left + width + 1);
+    r.bottom = static_cast<int16_t>(r.top + height + 1);
     return r;
 }

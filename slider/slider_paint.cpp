@@ -21,7 +21,8 @@ void SliderPaint(HWND window) {
     HDC dc = BeginPaint(window, &paint);
     RECT client;
     GetClientRect(window, &client);
-    int16_t width = (int16_t)(client.right - client.left), height = (int16_t)(client.bottom - client.top);
+    int16_t width = static_cast<int16_t>(client.right - client.left),
+            height = static_cast<int16_t>(client.bottom - client.top);
     HDC memory = CreateCompatibleDC(dc);
     HBITMAP bitmap = memory == 0 ? 0 : CreateCompatibleBitmap(dc, width, height);
     if (bitmap != 0) {

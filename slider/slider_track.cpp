@@ -13,18 +13,19 @@ namespace {
 constexpr DWORD HOLD_INTERVAL_MS = 250;
 
 void Notify(HWND parent, int16_t id, int16_t value, WORD code) {
-    SendMessage(parent, WM_COMMAND, (WPARAM)id, MAKELONG(value, code));
+    SendMessage(parent, WM_COMMAND, static_cast<WPARAM>(id), MAKELONG(value, code));
 }
 
 // The loop itself, with the record locked by the caller: from the capture to the
 // snap at the release. Answers the value of the last position the thumb was moved to.
 int16_t FollowMouse(HWND window, int16_t id, HWND parent, SliderData& d) {
     bool vertical = d.vertical.get() != 0;
-    int16_t half = (int16_t)((vertical ? d.thumbHeight.get() : d.thumbWidth.get()) / 2);
+    int16_t half = static_cast<int16_t>((vertical ? d.thumbHeight.get() : d.thumbWidth.get()) / 2);
     RECT frame;
     GetWindowRect(window, &frame);
-    int16_t extent = vertical ? (int16_t)(frame.bottom - frame.top) : (int16_t)(frame.right - frame.left);
-    int16_t maxPos = (int16_t)(extent - half);
+    int16_t extent = vertical ? static_cast<int16_t>(frame.bottom - frame.top)
+                              : static_cast<int16_t>(frame.right - frame.left);
+    int16_t maxPos = static_cast<int16_t>(extent - half);
 
     bool haveLast = false, timing = false, pauseReported = false;
     int16_t last = 0;
@@ -44,7 +45,7 @@ int16_t FollowMouse(HWND window, int16_t id, HWND parent, SliderData& d) {
             if (!timing) {
                 timing = true;
                 pauseStart = now;
-            } else if ((DWORD)(now - pauseStart) > HOLD_INTERVAL_MS) {
+            } else if (static_cast<DWORD>(now - pauseStart) > HOLD_INTERVAL_MS) {
                 Notify(parent, id, v, pauseReported ? SLN_HOLD_AGAIN : SLN_HOLD_FIRST);
                 pauseStart = now;
                 pauseReported = true;

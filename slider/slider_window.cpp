@@ -20,7 +20,8 @@ void SetThumbOffset(HWND window, int16_t offset) {
     GetClientRect(window, &client);
     Update(window, [&](SliderData& d) {
         // -1 sits a horizontal thumb on the bottom row; the height counts in either orientation.
-        d.thumbOffset.set(offset == -1 ? (int16_t)(client.bottom - d.thumbHeight.get() - 1) : offset);
+        d.thumbOffset.set(offset == -1 ? static_cast<int16_t>(client.bottom - d.thumbHeight.get() - 1)
+                                       : offset);
     });
 }
 } // namespace
@@ -46,23 +47,24 @@ extern "C" LRESULT SLIDERWNDPROC(HWND window, UINT message, WPARAM wParam, LPARA
         SliderTrack(window);
         break;
     case SLM_SETDRAWPROC:
-        Update(window,
-               [&](SliderData& d) { (wParam != 0 ? d.drawTrackProc : d.drawThumbProc).set((DWORD)lParam); });
+        Update(window, [&](SliderData& d) {
+            (wParam != 0 ? d.drawTrackProc : d.drawThumbProc).set(static_cast<DWORD>(lParam));
+        });
         break;
     case SLM_SETRESERVED:
         Update(window, [&](SliderData& d) { d.reservedValue.set(lParam); });
         break;
     case SLM_SETTHUMBSIZE:
         Update(window, [&](SliderData& d) {
-            d.thumbWidth.set((int16_t)LOWORD(lParam));
-            d.thumbHeight.set((int16_t)HIWORD(lParam));
+            d.thumbWidth.set(static_cast<int16_t>(LOWORD(lParam)));
+            d.thumbHeight.set(static_cast<int16_t>(HIWORD(lParam)));
         });
         break;
     case SLM_SETTHUMBOFFSET:
-        SetThumbOffset(window, (int16_t)wParam);
+        SetThumbOffset(window, static_cast<int16_t>(wParam));
         break;
     case SLM_SETVALUE:
-        SliderSetValue(window, (int16_t)wParam, TRUE);
+        SliderSetValue(window, static_cast<int16_t>(wParam), TRUE);
         break;
     case SLM_GETVALUE: {
         SliderDataLock lock(window);
@@ -77,7 +79,7 @@ extern "C" LRESULT SLIDERWNDPROC(HWND window, UINT message, WPARAM wParam, LPARA
         return MAKELONG(lock.data->rangeMin.get(), lock.data->rangeMax.get());
     }
     case SLM_SETRANGE:
-        SliderSetRange(window, (int16_t)LOWORD(lParam), (int16_t)HIWORD(lParam));
+        SliderSetRange(window, static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)));
         break;
     default:
         break;

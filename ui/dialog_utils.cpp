@@ -38,19 +38,19 @@ bool ParseWholeNumber(const char* text, int32_t* number) {
         v = INT32_MAX;
     if (v < INT32_MIN)
         v = INT32_MIN;
-    *number = (int32_t)v;
+    *number = static_cast<int32_t>(v);
     return true;
 }
 
 // Where a span of `size` starts in [low, high): after the free room (none when it does
 // not fit) divided by `divisor`, kept from running past the screen's far edge.
 int16_t CenteredStart(int16_t low, int16_t high, int16_t size, int16_t divisor, int16_t screen) {
-    int16_t free = (int16_t)(high - low - size);
+    int16_t free = static_cast<int16_t>(high - low - size);
     if (free < 0)
         free = 0;
-    int16_t start = (int16_t)(low + free / divisor);
+    int16_t start = static_cast<int16_t>(low + free / divisor);
     if (start + size > screen) {
-        start = (int16_t)(screen - size);
+        start = static_cast<int16_t>(screen - size);
         if (start < 0)
             start = 0;
     }
@@ -69,10 +69,11 @@ void CenterOnParent(HWND window, WORD flags) {
     int16_t x = wr.left;
     int16_t y = wr.top;
     if ((flags & CENTER_HORZ) != 0)
-        x = CenteredStart(pr.left, pr.right, (int16_t)(wr.right - wr.left), 2, GetSystemMetrics(SM_CXSCREEN));
+        x = CenteredStart(pr.left, pr.right, static_cast<int16_t>(wr.right - wr.left), 2,
+                          GetSystemMetrics(SM_CXSCREEN));
     if ((flags & CENTER_VERT) != 0) {
         int16_t divisor = (flags & CENTER_UPPER_THIRD) != 0 ? 3 : 2;
-        y = CenteredStart(pr.top, pr.bottom, (int16_t)(wr.bottom - wr.top), divisor,
+        y = CenteredStart(pr.top, pr.bottom, static_cast<int16_t>(wr.bottom - wr.top), divisor,
                           GetSystemMetrics(SM_CYSCREEN));
     }
     // WS_CHILD is 0x4000 in the style's high word.
@@ -105,7 +106,7 @@ BOOL ReadNumberField(HWND dialog, int16_t itemId, int32_t minimum, int32_t maxim
     *value = number;
     if (!ok && rewrite) {
         char clamped[16];
-        std::snprintf(clamped, sizeof clamped, "%ld", (long)number);
+        std::snprintf(clamped, sizeof clamped, "%ld", static_cast<long>(number));
         SetDlgItemText(dialog, itemId, clamped);
     }
     return ok;

@@ -36,7 +36,7 @@ struct BenchDialog {
         WNDCLASS c{};
         c.lpfnWndProc = DefWindowProc;
         c.hInstance = BENCH_INSTANCE;
-        c.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
+        c.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
         c.lpszClassName = "PreviewBench";
         RegisterClass(&c);
         window = CreateWindow("PreviewBench", "", WS_POPUP | WS_VISIBLE, 40, 20, 300, 300, 0, 0,
@@ -78,8 +78,8 @@ void GridWithoutLines(benchmark::State& state) {
     BenchDialog dialog;
     RECT picture{0, 0, 129, 129};
     for (auto _ : state) {
-        FillRect(dialog.gridDC, &picture, (HBRUSH)GetStockObject(WHITE_BRUSH));
-        FrameRect(dialog.gridDC, &picture, (HBRUSH)GetStockObject(BLACK_BRUSH));
+        FillRect(dialog.gridDC, &picture, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        FrameRect(dialog.gridDC, &picture, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
         HDC dc = GetDC(dialog.window);
         BitBlt(dc, 6, 143, 129, 129, dialog.gridDC, 0, 0, SRCCOPY);
         ReleaseDC(dialog.window, dc);

@@ -115,7 +115,7 @@ TEST_F(ScreenTest, AWindowDCDrawsAtItsOriginInsideItsClip) {
     RECT clip{2, 1, 6, 4};
     HDC window = GdiCreateWindowDC(1, 1, &clip);
     RECT all{-10, -10, 20, 20};
-    FillRect(window, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    FillRect(window, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     MoveToEx(window, 0, 0, nullptr);
     LineTo(window, 6, 3);                           // from the screen's (1, 1)
     EXPECT_EQ(GetPixel(window, 0, 0), CLR_INVALID); // screen (1, 1) lies outside the clip

@@ -14,7 +14,7 @@ TEST(DisplayScreen, WindowDCsDrawIntoTheFramebuffer) {
     HDC dc = GdiCreateWindowDC(630, 470, &clip);
     ASSERT_NE(dc, 0);
     RECT all{0, 0, 100, 100};
-    FillRect(dc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     HBRUSH red = CreateSolidBrush(CANVAS_RED);
     RECT corner{8, 8, 20, 20};
     FillRect(dc, &corner, red);

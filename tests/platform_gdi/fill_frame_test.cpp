@@ -8,7 +8,7 @@ TEST(FillRect, FillsLeftAndTopButNotRightAndBottom) {
     Canvas canvas(6, 5);
     RECT r;
     SetRect(&r, 1, 1, 4, 3);
-    EXPECT_NE(FillRect(canvas.dc(), &r, (HBRUSH)GetStockObject(BLACK_BRUSH)), 0);
+    EXPECT_NE(FillRect(canvas.dc(), &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))), 0);
     EXPECT_EQ(canvas.Picture(), (std::vector<std::string>{
                                     "......",
                                     ".###..",
@@ -23,7 +23,7 @@ TEST(FillRect, ClipsToTheBitmap) {
     HBRUSH red = CreateSolidBrush(CANVAS_RED);
     RECT topLeft{-3, -2, 2, 1}, bottomRight{3, 2, 30, 40};
     FillRect(canvas.dc(), &topLeft, red);
-    FillRect(canvas.dc(), &bottomRight, (HBRUSH)GetStockObject(BLACK_BRUSH));
+    FillRect(canvas.dc(), &bottomRight, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     EXPECT_EQ(canvas.Picture(), (std::vector<std::string>{
                                     "rr...",
                                     ".....",
@@ -35,11 +35,11 @@ TEST(FillRect, ClipsToTheBitmap) {
 
 TEST(FillRect, EmptyAndInvertedRectanglesAndTheNullBrushPaintNothing) {
     Canvas canvas(4, 3);
-    HBRUSH black = (HBRUSH)GetStockObject(BLACK_BRUSH);
+    HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     RECT empty{1, 1, 1, 3}, inverted{3, 2, 1, 0}, whole{0, 0, 4, 3};
     EXPECT_NE(FillRect(canvas.dc(), &empty, black), 0);
     EXPECT_NE(FillRect(canvas.dc(), &inverted, black), 0);
-    EXPECT_NE(FillRect(canvas.dc(), &whole, (HBRUSH)GetStockObject(NULL_BRUSH)), 0);
+    EXPECT_NE(FillRect(canvas.dc(), &whole, static_cast<HBRUSH>(GetStockObject(NULL_BRUSH))), 0);
     EXPECT_EQ(canvas.Picture(), (std::vector<std::string>{"....", "....", "...."}));
 }
 
@@ -49,7 +49,7 @@ TEST(FillRect, StockBrushColours) {
     const COLORREF colours[] = {RGB(192, 192, 192), RGB(128, 128, 128), RGB(64, 64, 64), RGB(0, 0, 0)};
     for (int16_t i = 0; i < 4; ++i) {
         RECT r{i, 0, static_cast<int16_t>(i + 1), 1};
-        FillRect(canvas.dc(), &r, (HBRUSH)GetStockObject(brushes[i]));
+        FillRect(canvas.dc(), &r, static_cast<HBRUSH>(GetStockObject(brushes[i])));
     }
     for (int16_t i = 0; i < 4; ++i)
         EXPECT_EQ(GetPixel(canvas.dc(), i, 0), colours[i]) << i;
@@ -58,17 +58,17 @@ TEST(FillRect, StockBrushColours) {
 TEST(FillRect, RefusesBadHandles) {
     Canvas canvas(2, 2);
     RECT r{0, 0, 2, 2};
-    EXPECT_EQ(FillRect(canvas.dc(), &r, (HBRUSH)GetStockObject(BLACK_PEN)), 0);
+    EXPECT_EQ(FillRect(canvas.dc(), &r, static_cast<HBRUSH>(GetStockObject(BLACK_PEN))), 0);
     EXPECT_EQ(FillRect(canvas.dc(), &r, 0), 0);
-    EXPECT_EQ(FillRect(0, &r, (HBRUSH)GetStockObject(BLACK_BRUSH)), 0);
-    EXPECT_EQ(FillRect(canvas.dc(), nullptr, (HBRUSH)GetStockObject(BLACK_BRUSH)), 0);
+    EXPECT_EQ(FillRect(0, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))), 0);
+    EXPECT_EQ(FillRect(canvas.dc(), nullptr, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))), 0);
     EXPECT_EQ(canvas.Picture(), (std::vector<std::string>{"..", ".."}));
 }
 
 TEST(FrameRect, DrawsOnePixelInsideTheRectangle) {
     Canvas canvas(7, 6);
     RECT r{1, 1, 6, 5};
-    EXPECT_NE(FrameRect(canvas.dc(), &r, (HBRUSH)GetStockObject(BLACK_BRUSH)), 0);
+    EXPECT_NE(FrameRect(canvas.dc(), &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))), 0);
     EXPECT_EQ(canvas.Picture(), (std::vector<std::string>{
                                     ".......",
                                     ".#####.",
@@ -85,8 +85,8 @@ TEST(FrameRect, NarrowRectanglesAndClipping) {
     RECT column{0, 0, 1, 4}, row{2, 4, 6, 5}, square{2, 0, 4, 2}, cut{5, -2, 10, 3};
     FrameRect(canvas.dc(), &column, blue);
     FrameRect(canvas.dc(), &row, blue);
-    FrameRect(canvas.dc(), &square, (HBRUSH)GetStockObject(BLACK_BRUSH));
-    FrameRect(canvas.dc(), &cut, (HBRUSH)GetStockObject(BLACK_BRUSH));
+    FrameRect(canvas.dc(), &square, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    FrameRect(canvas.dc(), &cut, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     EXPECT_EQ(canvas.Picture(), (std::vector<std::string>{
                                     "b.##.#..",
                                     "b.##.#..",
@@ -102,7 +102,7 @@ TEST(FrameRect, TheGridPreviewBorder) {
     Canvas canvas(129, 129);
     RECT r;
     SetRect(&r, 0, 0, 129, 129);
-    FrameRect(canvas.dc(), &r, (HBRUSH)GetStockObject(BLACK_BRUSH));
+    FrameRect(canvas.dc(), &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     std::vector<std::string> picture = canvas.Picture();
     std::string edge(129, '#'), inside = "#" + std::string(127, '.') + "#";
     for (int y = 0; y < 129; ++y)

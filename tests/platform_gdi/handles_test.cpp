@@ -26,7 +26,7 @@ TEST(StockObjects, DeletingOneIsHarmless) {
     EXPECT_TRUE(DeleteObject(black));
     Canvas canvas(2, 1);
     RECT r{0, 0, 1, 1};
-    EXPECT_NE(FillRect(canvas.dc(), &r, (HBRUSH)black), 0);
+    EXPECT_NE(FillRect(canvas.dc(), &r, static_cast<HBRUSH>(black)), 0);
     EXPECT_EQ(canvas.Picture(), (std::vector<std::string>{"#."}));
 }
 
@@ -175,8 +175,8 @@ TEST(MonochromeBitmap, EveryDrawingCallPicksBlackOrWhite) {
     HBITMAP bitmap = CreateCompatibleBitmap(dc, 6, 3);
     HGDIOBJ first = SelectObject(dc, bitmap);
     RECT all{0, 0, 6, 3}, left{0, 0, 3, 3};
-    FillRect(dc, &all, (HBRUSH)GetStockObject(LTGRAY_BRUSH));  // light: white
-    FillRect(dc, &left, (HBRUSH)GetStockObject(DKGRAY_BRUSH)); // dark: black
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));  // light: white
+    FillRect(dc, &left, static_cast<HBRUSH>(GetStockObject(DKGRAY_BRUSH))); // dark: black
     HPEN yellow = CreatePen(PS_SOLID, 1, CANVAS_YELLOW), blue = CreatePen(PS_SOLID, 1, CANVAS_BLUE);
     SelectObject(dc, yellow);
     MoveToEx(dc, 0, 1, nullptr);

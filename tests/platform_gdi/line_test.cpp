@@ -142,7 +142,7 @@ TEST(LineTo, ClippedLineIsTheUnclippedLineCut) {
                     MoveToEx(small.dc(), x0, y0, nullptr);
                     LineTo(small.dc(), x1, y1);
                     RECT all{0, 0, 60, 60};
-                    FillRect(whole.dc(), &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+                    FillRect(whole.dc(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
                     MoveToEx(whole.dc(), x0 + 24, y0 + 24, nullptr);
                     LineTo(whole.dc(), x1 + 24, y1 + 24);
                     std::vector<std::string> cut;

@@ -129,7 +129,7 @@ TEST_F(ControlTest, EditWithoutAutoScrollHoldsOnlyWhatItShows) {
     // 30 pixels with a border: 28 of client, 26 for text, four 6-pixel characters.
     HWND edit = Control("edit", "", WS_BORDER, 10, 10, 30, 20);
     for (char c : std::string("-1005"))
-        SendMessage(edit, WM_CHAR, (WPARAM)c, 1);
+        SendMessage(edit, WM_CHAR, static_cast<WPARAM>(c), 1);
     EXPECT_EQ(Text(edit), "-100");
     EXPECT_EQ(ScriptBeeps(), 1u) << "the fifth character is refused with a beep";
 }
@@ -137,7 +137,7 @@ TEST_F(ControlTest, EditWithoutAutoScrollHoldsOnlyWhatItShows) {
 TEST_F(ControlTest, EditWithAutoScrollIsLimitedByTheTextLimit) {
     HWND edit = Control("edit", "", WS_BORDER | ES_AUTOHSCROLL, 10, 10, 30, 20);
     for (char c : std::string("123456"))
-        SendMessage(edit, WM_CHAR, (WPARAM)c, 1);
+        SendMessage(edit, WM_CHAR, static_cast<WPARAM>(c), 1);
     EXPECT_EQ(Text(edit), "123456");
     SendMessage(edit, EM_LIMITTEXT, 7, 0);
     SendMessage(edit, WM_CHAR, '7', 1);

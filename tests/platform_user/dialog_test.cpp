@@ -42,17 +42,17 @@ std::vector<uint8_t> TestTemplate(const char* extraClass = nullptr) {
 constexpr int16_t CLIENT_X = 94;
 constexpr int16_t CLIENT_Y = 69;
 int16_t PxX(int16_t du) {
-    return (int16_t)((du * 6 + 2) / 4);
+    return static_cast<int16_t>((du * 6 + 2) / 4);
 }
 int16_t PxY(int16_t du) {
-    return (int16_t)((du * 13 + 4) / 8);
+    return static_cast<int16_t>((du * 13 + 4) / 8);
 }
 // The screen point a few pixels inside an item's top-left corner.
 int16_t ItemX(int16_t du) {
-    return (int16_t)(CLIENT_X + PxX(du) + 4);
+    return static_cast<int16_t>(CLIENT_X + PxX(du) + 4);
 }
 int16_t ItemY(int16_t du) {
-    return (int16_t)(CLIENT_Y + PxY(du) + 4);
+    return static_cast<int16_t>(CLIENT_Y + PxY(du) + 4);
 }
 
 std::function<BOOL(HWND, UINT, WPARAM, LPARAM)> handler;
@@ -69,9 +69,9 @@ BOOL TestDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case WM_COMMAND:
         if (wParam == IDOK || wParam == IDCANCEL)
-            EndDialog(dialog, (int16_t)wParam);
+            EndDialog(dialog, static_cast<int16_t>(wParam));
         else if (wParam >= ID_NORMAL && wParam <= ID_VERTICAL)
-            CheckRadioButton(dialog, ID_NORMAL, ID_VERTICAL, (int16_t)wParam);
+            CheckRadioButton(dialog, ID_NORMAL, ID_VERTICAL, static_cast<int16_t>(wParam));
         return TRUE;
     default:
         return FALSE;
@@ -88,8 +88,8 @@ class DialogTest : public UserTest {
         owner = CreateTestWindow(WS_POPUP | WS_VISIBLE, 0, 0, 640, 480);
     }
     int16_t Run(const std::vector<uint8_t>& bytes) {
-        return DialogBoxIndirectParam(TEST_INSTANCE, bytes.data(), (DWORD)bytes.size(), owner, TestDialogProc,
-                                      0);
+        return DialogBoxIndirectParam(TEST_INSTANCE, bytes.data(), static_cast<DWORD>(bytes.size()), owner,
+                                      TestDialogProc, 0);
     }
     int16_t Run() { return Run(TestTemplate()); }
     // The windows that received the focus, in order.
@@ -176,7 +176,7 @@ TEST_F(DialogTest, FocusStartsOnTheFirstTabStopWithItsTextSelected) {
     int16_t focus = 0;
     handler = [&](HWND d, UINT m, WPARAM wp, LPARAM) -> BOOL {
         if (m == WM_INITDIALOG) {
-            SetDlgItemInt(d, ID_AMOUNT, (UINT)-35, TRUE);
+            SetDlgItemInt(d, ID_AMOUNT, static_cast<UINT>(-35), TRUE);
             PostMessage(d, WM_COMMAND, 999, 0); // looked at once the loop runs
             return TRUE;
         }
@@ -239,7 +239,7 @@ TEST_F(DialogTest, ArrowsMoveWithinTheGroupAndClickPlainRadioButtons) {
         if (HIWORD(m.lParam) == BN_CLICKED)
             clicked.push_back(m.wParam);
     EXPECT_EQ(clicked, (std::vector<WPARAM>{ID_HORIZONTAL, ID_VERTICAL, ID_NORMAL, ID_VERTICAL}));
-    EXPECT_EQ(checked, (UINT)BST_CHECKED);
+    EXPECT_EQ(checked, static_cast<UINT>(BST_CHECKED));
 }
 
 TEST_F(DialogTest, EnterPressesTheDefaultButton) {
@@ -349,7 +349,7 @@ TEST_F(DialogTest, TypingReplacesTheSelectionAndNotifiesEachChange) {
     for (const LoggedMessage& m : log.Messages())
         if (m.message == WM_COMMAND && m.wParam == ID_AMOUNT) {
             got.push_back(m);
-            edit = (HWND)LOWORD(m.lParam);
+            edit = static_cast<HWND>(LOWORD(m.lParam));
         }
     HWND dialog = got.empty() ? 0 : got[0].window;
     EXPECT_TRUE(
@@ -373,7 +373,7 @@ TEST_F(DialogTest, ClickingARadioButtonAndThenOk) {
     };
     MessageLog log;
     EXPECT_EQ(Run(), IDOK);
-    EXPECT_EQ(vertical, (UINT)BST_CHECKED);
+    EXPECT_EQ(vertical, static_cast<UINT>(BST_CHECKED));
     std::vector<WPARAM> commands;
     for (const LoggedMessage& m : Commands(log))
         commands.push_back(m.wParam);
@@ -420,20 +420,20 @@ TEST_F(DialogTest, SignedNumbersThroughDialogItems) {
     handler = [](HWND d, UINT m, WPARAM, LPARAM) -> BOOL {
         if (m != WM_INITDIALOG)
             return FALSE;
-        SetDlgItemInt(d, ID_AMOUNT, (UINT)-100, TRUE);
+        SetDlgItemInt(d, ID_AMOUNT, static_cast<UINT>(-100), TRUE);
         char text[16];
         EXPECT_EQ(GetDlgItemText(d, ID_AMOUNT, text, sizeof text), 4);
         EXPECT_STREQ(text, "-100");
         BOOL ok = FALSE;
-        EXPECT_EQ((int16_t)GetDlgItemInt(d, ID_AMOUNT, &ok, TRUE), -100);
+        EXPECT_EQ(static_cast<int16_t>(GetDlgItemInt(d, ID_AMOUNT, &ok, TRUE)), -100);
         EXPECT_TRUE(ok);
         SetDlgItemText(d, ID_AMOUNT, "x");
         GetDlgItemInt(d, ID_AMOUNT, &ok, TRUE);
         EXPECT_FALSE(ok);
         EXPECT_EQ(SendDlgItemMessage(d, ID_AMOUNT, EM_GETMODIFY, 0, 0), FALSE) << "the program's text";
         CheckRadioButton(d, ID_NORMAL, ID_VERTICAL, ID_HORIZONTAL);
-        EXPECT_EQ(IsDlgButtonChecked(d, ID_NORMAL), (UINT)BST_UNCHECKED);
-        EXPECT_EQ(IsDlgButtonChecked(d, ID_HORIZONTAL), (UINT)BST_CHECKED);
+        EXPECT_EQ(IsDlgButtonChecked(d, ID_NORMAL), static_cast<UINT>(BST_UNCHECKED));
+        EXPECT_EQ(IsDlgButtonChecked(d, ID_HORIZONTAL), static_cast<UINT>(BST_CHECKED));
         EXPECT_EQ(GetDlgItem(d, 12345), 0);
         EndDialog(d, 7);
         return TRUE;

@@ -106,13 +106,13 @@ void ScriptKey(uint16_t virtualKey, bool shift, bool alt) {
 void ScriptType(const std::string& text) {
     for (char c : text) {
         uint16_t key;
-        if (std::isalpha((unsigned char)c))
-            key = (uint16_t)std::toupper((unsigned char)c);
+        if (std::isalpha(static_cast<unsigned char>(c)))
+            key = static_cast<uint16_t>(std::toupper(static_cast<unsigned char>(c)));
         else if (c == '-')
             key = VK_OEM_MINUS;
         else
-            key = (uint16_t)c; // digits and space are their own keys
-        ScriptKey(key, std::isupper((unsigned char)c) != 0, false);
+            key = static_cast<uint16_t>(c); // digits and space are their own keys
+        ScriptKey(key, std::isupper(static_cast<unsigned char>(c)) != 0, false);
     }
 }
 
@@ -166,7 +166,7 @@ BOOL DisplayKeyIsDown(uint16_t virtualKey) {
     for (size_t i = 0; i < due; ++i) {
         const DisplayInputEvent& e = events[i];
         uint16_t key = e.kind == DISPLAY_BUTTON_DOWN || e.kind == DISPLAY_BUTTON_UP
-                           ? (uint16_t)(e.rightButton ? VK_RBUTTON : VK_LBUTTON)
+                           ? static_cast<uint16_t>(e.rightButton ? VK_RBUTTON : VK_LBUTTON)
                            : e.virtualKey;
         if (key != virtualKey)
             continue;

@@ -143,11 +143,12 @@ TEST_F(InputTest, KeysGoToTheFocusWindowAndTranslateToCharacters) {
     ScriptKey('Q', true, false);
     MessageLog log;
     RunQueue();
-    EXPECT_TRUE(SameMessages(log.Messages(), {
-                                                 {right, WM_KEYDOWN, 'Q', 1, POSTED},
-                                                 {right, WM_CHAR, 'Q', 1, POSTED},
-                                                 {right, WM_KEYUP, 'Q', (LPARAM)0xC0000001, POSTED},
-                                             }));
+    EXPECT_TRUE(
+        SameMessages(log.Messages(), {
+                                         {right, WM_KEYDOWN, 'Q', 1, POSTED},
+                                         {right, WM_CHAR, 'Q', 1, POSTED},
+                                         {right, WM_KEYUP, 'Q', static_cast<LPARAM>(0xC0000001), POSTED},
+                                     }));
 }
 
 TEST_F(InputTest, AltKeysAreSystemKeys) {
@@ -155,10 +156,11 @@ TEST_F(InputTest, AltKeysAreSystemKeys) {
     ScriptKeyDown('N', false, true);
     MessageLog log;
     RunQueue();
-    EXPECT_TRUE(SameMessages(log.Messages(), {
-                                                 {right, WM_SYSKEYDOWN, 'N', (LPARAM)0x20000001, POSTED},
-                                                 {right, WM_SYSCHAR, 'n', (LPARAM)0x20000001, POSTED},
-                                             }));
+    EXPECT_TRUE(
+        SameMessages(log.Messages(), {
+                                         {right, WM_SYSKEYDOWN, 'N', static_cast<LPARAM>(0x20000001), POSTED},
+                                         {right, WM_SYSCHAR, 'n', static_cast<LPARAM>(0x20000001), POSTED},
+                                     }));
 }
 
 TEST_F(InputTest, QueueStatusSeesScriptedInput) {
@@ -167,14 +169,15 @@ TEST_F(InputTest, QueueStatusSeesScriptedInput) {
     ScriptButtonDown(115, 120, false, 5);
     EXPECT_EQ(GetQueueStatus(QS_ALLINPUT), 0u) << "nothing is due before the clock reaches it";
     ASSERT_TRUE(DisplayWaitForInput());
-    EXPECT_EQ(GetQueueStatus(QS_KEY | QS_MOUSEBUTTON), (DWORD)MAKELONG(QS_KEY, QS_KEY));
+    EXPECT_EQ(GetQueueStatus(QS_KEY | QS_MOUSEBUTTON), static_cast<DWORD>(MAKELONG(QS_KEY, QS_KEY)));
     ASSERT_TRUE(DisplayWaitForInput());
     EXPECT_EQ(GetQueueStatus(QS_KEY | QS_MOUSEBUTTON),
-              (DWORD)MAKELONG(QS_MOUSEBUTTON, QS_KEY | QS_MOUSEBUTTON));
+              static_cast<DWORD>(MAKELONG(QS_MOUSEBUTTON, QS_KEY | QS_MOUSEBUTTON)));
     MSG m;
     EXPECT_TRUE(PeekMessage(&m, 0, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE | PM_NOYIELD));
-    EXPECT_EQ(m.message, (UINT)WM_KEYDOWN);
-    EXPECT_EQ(GetQueueStatus(QS_KEY | QS_MOUSEBUTTON), (DWORD)MAKELONG(0, QS_KEY | QS_MOUSEBUTTON));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_KEYDOWN));
+    EXPECT_EQ(GetQueueStatus(QS_KEY | QS_MOUSEBUTTON),
+              static_cast<DWORD>(MAKELONG(0, QS_KEY | QS_MOUSEBUTTON)));
 }
 
 TEST_F(InputTest, MovesCoalesce) {

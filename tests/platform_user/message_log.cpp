@@ -27,14 +27,16 @@ const char* NameOf(UINT message) {
         NAME(WM_CREATE)
         NAME(WM_DESTROY)
         NAME(WM_MOVE)
-                NAME(WM_SIZE) NAME(WM_SETFOCUS) NAME(WM_KILLFOCUS) NAME(WM_ENABLE) NAME(WM_SETTEXT)
-                    NAME(WM_GETTEXT) NAME(WM_GETTEXTLENGTH) NAME(WM_PAINT) NAME(WM_CLOSE) NAME(WM_QUIT)
-                        NAME(WM_ERASEBKGND) NAME(WM_SHOWWINDOW) NAME(WM_SETCURSOR) NAME(WM_MOUSEACTIVATE)
-                            NAME(WM_NCHITTEST) NAME(WM_NCPAINT) NAME(WM_GETDLGCODE) NAME(WM_KEYDOWN)
-                                NAME(WM_KEYUP) NAME(WM_CHAR) NAME(WM_SYSKEYDOWN) NAME(WM_SYSCHAR)
-                                    NAME(WM_INITDIALOG) NAME(WM_COMMAND) NAME(WM_MOUSEMOVE)
-                                        NAME(WM_LBUTTONDOWN) NAME(WM_LBUTTONUP) NAME(WM_LBUTTONDBLCLK)
-                                            NAME(WM_RBUTTONDOWN) NAME(WM_RBUTTONUP) NAME(WM_NCLBUTTONDOWN)
+        NAME(WM_SIZE)
+        NAME(WM_SETFOCUS)
+                NAME(WM_KILLFOCUS) NAME(WM_ENABLE) NAME(WM_SETTEXT) NAME(WM_GETTEXT) NAME(WM_GETTEXTLENGTH)
+                    NAME(WM_PAINT) NAME(WM_CLOSE) NAME(WM_QUIT) NAME(WM_ERASEBKGND) NAME(WM_SHOWWINDOW)
+                        NAME(WM_SETCURSOR) NAME(WM_MOUSEACTIVATE) NAME(WM_NCHITTEST) NAME(WM_NCPAINT)
+                            NAME(WM_GETDLGCODE) NAME(WM_KEYDOWN) NAME(WM_KEYUP) NAME(WM_CHAR)
+                                NAME(WM_SYSKEYDOWN) NAME(WM_SYSCHAR) NAME(WM_INITDIALOG) NAME(WM_COMMAND)
+                                    NAME(WM_MOUSEMOVE) NAME(WM_LBUTTONDOWN) NAME(WM_LBUTTONUP)
+                                        NAME(WM_LBUTTONDBLCLK) NAME(WM_RBUTTONDOWN) NAME(WM_RBUTTONUP)
+                                            NAME(WM_NCLBUTTONDOWN)
 #undef NAME
                                                 default : return message >= WM_USER
             ? "(WM_USER+n)"
@@ -46,7 +48,7 @@ std::string Param(int64_t v) {
     if (v == ANY)
         return "*";
     char b[24];
-    std::snprintf(b, sizeof b, "0x%llX", (unsigned long long)(uint32_t)v);
+    std::snprintf(b, sizeof b, "0x%llX", static_cast<unsigned long long>(static_cast<uint32_t>(v)));
     return b;
 }
 
@@ -118,8 +120,9 @@ std::string Describe(const ExpectedMessage& m) {
         const LoggedMessage& g = got[i];
         const ExpectedMessage& w = want[i];
         same = g.window == w.window && g.message == w.message &&
-               (w.wParam == ANY || (int64_t)g.wParam == w.wParam) &&
-               (w.lParam == ANY || (uint32_t)g.lParam == (uint32_t)w.lParam) && g.delivery == w.delivery;
+               (w.wParam == ANY || static_cast<int64_t>(g.wParam) == w.wParam) &&
+               (w.lParam == ANY || static_cast<uint32_t>(g.lParam) == static_cast<uint32_t>(w.lParam)) &&
+               g.delivery == w.delivery;
     }
     if (same)
         return ::testing::AssertionSuccess();
@@ -139,7 +142,7 @@ void RegisterTestWindowClass() {
     c.lpfnWndProc = TestWindowProc;
     c.hInstance = TEST_INSTANCE;
     c.hCursor = LoadCursor(0, IDC_ARROW);
-    c.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
+    c.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
     c.lpszClassName = "TestWindow";
     RegisterClass(&c);
 }

@@ -73,7 +73,7 @@ class UserScreenTest : public UserTest {
     std::vector<uint32_t> screen = std::vector<uint32_t>(640 * 480, 0x123456);
     void SetUp() override;
     void TearDown() override;
-    uint32_t At(int x, int y) const { return screen[(size_t)y * 640 + (size_t)x]; }
+    uint32_t At(int x, int y) const { return screen[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)]; }
 };
 
 // Takes and dispatches messages (through TranslateMessage) until the queue is empty and

@@ -11,10 +11,10 @@ TEST_F(MessageTest, SendMessageIsSynchronousAndReentrant) {
     HWND b = CreateTestWindow(WS_POPUP, 0, 0, 10, 10);
     // a's handler sends to b, whose handler sends back to a.
     SetMessageHook(a, WM_USER + 1, [b](HWND, UINT, WPARAM wp, LPARAM) -> LRESULT {
-        return SendMessage(b, WM_USER + 2, (WPARAM)(wp + 1), 0) + 1;
+        return SendMessage(b, WM_USER + 2, static_cast<WPARAM>(wp + 1), 0) + 1;
     });
     SetMessageHook(b, WM_USER + 2, [a](HWND, UINT, WPARAM wp, LPARAM) -> LRESULT {
-        return SendMessage(a, WM_USER + 3, (WPARAM)(wp + 1), 0) + 10;
+        return SendMessage(a, WM_USER + 3, static_cast<WPARAM>(wp + 1), 0) + 10;
     });
     SetMessageHook(a, WM_USER + 3, [](HWND, UINT, WPARAM wp, LPARAM) -> LRESULT { return 100 + wp; });
     MessageLog log;
@@ -55,15 +55,15 @@ TEST_F(MessageTest, PeekFiltersByWindowAndRange) {
     PostMessage(a, WM_USER + 3, 0, 0);
     MSG m;
     ASSERT_TRUE(PeekMessage(&m, b, 0, 0, PM_NOREMOVE));
-    EXPECT_EQ(m.message, (UINT)(WM_USER + 2));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_USER + 2));
     ASSERT_TRUE(PeekMessage(&m, 0, WM_USER + 3, WM_USER + 3, PM_REMOVE | PM_NOYIELD));
-    EXPECT_EQ(m.message, (UINT)(WM_USER + 3));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_USER + 3));
     EXPECT_FALSE(PeekMessage(&m, 0, WM_USER + 3, WM_USER + 3, PM_REMOVE));
     ASSERT_TRUE(PeekMessage(&m, 0, 0, 0, PM_REMOVE));
-    EXPECT_EQ(m.message, (UINT)(WM_USER + 1));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_USER + 1));
     EXPECT_EQ(m.hwnd, a);
     ASSERT_TRUE(PeekMessage(&m, 0, 0, 0, PM_REMOVE));
-    EXPECT_EQ(m.message, (UINT)(WM_USER + 2));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_USER + 2));
     EXPECT_FALSE(PeekMessage(&m, 0, 0, 0, PM_REMOVE));
 }
 
@@ -71,14 +71,15 @@ TEST_F(MessageTest, QueueStatusWordsTellNewKindsFromQueuedKinds) {
     HWND a = CreateTestWindow(WS_POPUP, 0, 0, 10, 10);
     EXPECT_EQ(GetQueueStatus(QS_ALLINPUT), 0u);
     PostMessage(a, WM_USER, 0, 0);
-    EXPECT_EQ(GetQueueStatus(QS_ALLINPUT), (DWORD)MAKELONG(QS_POSTMESSAGE, QS_POSTMESSAGE));
-    EXPECT_EQ(GetQueueStatus(QS_ALLINPUT), (DWORD)MAKELONG(0, QS_POSTMESSAGE))
+    EXPECT_EQ(GetQueueStatus(QS_ALLINPUT), static_cast<DWORD>(MAKELONG(QS_POSTMESSAGE, QS_POSTMESSAGE)));
+    EXPECT_EQ(GetQueueStatus(QS_ALLINPUT), static_cast<DWORD>(MAKELONG(0, QS_POSTMESSAGE)))
         << "the query itself ends what counts as new";
     EXPECT_EQ(GetQueueStatus(QS_KEY), 0u) << "only the kinds asked for";
     PostMessage(a, WM_USER, 0, 0);
     MSG m;
     PeekMessage(&m, 0, 0, 0, PM_NOREMOVE);
-    EXPECT_EQ(GetQueueStatus(QS_ALLINPUT), (DWORD)MAKELONG(0, QS_POSTMESSAGE)) << "a retrieval ends it too";
+    EXPECT_EQ(GetQueueStatus(QS_ALLINPUT), static_cast<DWORD>(MAKELONG(0, QS_POSTMESSAGE)))
+        << "a retrieval ends it too";
     while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
     }
     EXPECT_EQ(GetQueueStatus(QS_ALLINPUT), 0u);
@@ -87,10 +88,10 @@ TEST_F(MessageTest, QueueStatusWordsTellNewKindsFromQueuedKinds) {
 TEST_F(MessageTest, QueueStatusShowsPaintRequests) {
     HWND a = CreateTestWindow(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
     DWORD status = GetQueueStatus(QS_PAINT);
-    EXPECT_EQ(status, (DWORD)MAKELONG(QS_PAINT, QS_PAINT));
+    EXPECT_EQ(status, static_cast<DWORD>(MAKELONG(QS_PAINT, QS_PAINT)));
     MSG m;
     ASSERT_TRUE(PeekMessage(&m, 0, 0, 0, PM_REMOVE));
-    EXPECT_EQ(m.message, (UINT)WM_PAINT);
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_PAINT));
     EXPECT_EQ(m.hwnd, a);
     DispatchMessage(&m);
     EXPECT_EQ(GetQueueStatus(QS_PAINT), 0u);
@@ -101,9 +102,9 @@ TEST_F(MessageTest, PostedBeforePaint) {
     PostMessage(a, WM_USER, 0, 0);
     MSG m;
     ASSERT_TRUE(PeekMessage(&m, 0, 0, 0, PM_REMOVE));
-    EXPECT_EQ(m.message, (UINT)WM_USER);
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_USER));
     ASSERT_TRUE(PeekMessage(&m, 0, 0, 0, PM_REMOVE));
-    EXPECT_EQ(m.message, (UINT)WM_PAINT);
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_PAINT));
     ASSERT_TRUE(PeekMessage(&m, 0, 0, 0, PM_REMOVE)) << "WM_PAINT stays until the window is painted";
     DispatchMessage(&m);
     EXPECT_FALSE(PeekMessage(&m, 0, 0, 0, PM_REMOVE));
@@ -142,9 +143,9 @@ TEST_F(MessageTest, QuitComesLastAndEndsGetMessage) {
     PostMessage(a, WM_USER, 0, 0);
     MSG m;
     EXPECT_TRUE(GetMessage(&m, 0, 0, 0));
-    EXPECT_EQ(m.message, (UINT)WM_USER);
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_USER));
     EXPECT_FALSE(GetMessage(&m, 0, 0, 0));
-    EXPECT_EQ(m.message, (UINT)WM_QUIT);
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
     EXPECT_EQ(m.wParam, 3);
 }
 

@@ -14,7 +14,7 @@ constexpr uint32_t RED = 0xFF0000;
 LRESULT EraseInRed(HWND, UINT, WPARAM wParam, LPARAM) {
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
     RECT all{0, 0, 8, 8};
-    FillRect((HDC)wParam, &all, red);
+    FillRect(static_cast<HDC>(wParam), &all, red);
     DeleteObject(red);
     return 1;
 }
@@ -24,7 +24,7 @@ LRESULT EraseClientInRed(HWND window, UINT, WPARAM wParam, LPARAM) {
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
     RECT all;
     GetClientRect(window, &all);
-    FillRect((HDC)wParam, &all, red);
+    FillRect(static_cast<HDC>(wParam), &all, red);
     DeleteObject(red);
     return 1;
 }

@@ -156,17 +156,17 @@ TEST_F(WindowTest, HandlesAreSixteenBitAndNeverReusedWhileAlive) {
     EXPECT_NE(a, b);
     EXPECT_NE(a, 0);
     EXPECT_FALSE(IsWindow(0));
-    EXPECT_FALSE(IsWindow((HWND)0xFFFE));
+    EXPECT_FALSE(IsWindow(static_cast<HWND>(0xFFFE)));
 }
 
 TEST_F(WindowTest, StylesAndWindowWords) {
     HWND top = CreateTestWindow(WS_POPUP | WS_BORDER, 0, 0, 100, 100);
     HWND child = CreateTestWindow(WS_CHILD | WS_TABSTOP, 0, 0, 10, 10, top, 42);
-    EXPECT_EQ((DWORD)GetWindowLong(top, GWL_STYLE), (DWORD)(WS_POPUP | WS_BORDER));
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLong(top, GWL_STYLE)), static_cast<DWORD>(WS_POPUP | WS_BORDER));
     EXPECT_EQ(HIWORD(GetWindowLong(child, GWL_STYLE)) & 0x4000, 0x4000);
     EXPECT_EQ(GetWindowWord(child, GWW_ID), 42);
     EXPECT_EQ(GetWindowWord(child, GWW_HINSTANCE), TEST_INSTANCE);
-    SetWindowLong(child, GWL_STYLE, (LONG)(WS_CHILD | WS_DISABLED));
+    SetWindowLong(child, GWL_STYLE, static_cast<LONG>(WS_CHILD | WS_DISABLED));
     EXPECT_FALSE(IsWindowEnabled(child));
 }
 

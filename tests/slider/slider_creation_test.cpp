@@ -27,7 +27,7 @@ TEST_F(SliderTest, DialogWithAnUnallocatableSliderIsNotCreated) {
     DWORD blocks = PlatformLiveBlockCount(), windows = PlatformWindowCount();
     PlatformSetMemoryCeiling(1); // every allocation from now fails
     EXPECT_EQ(DialogBoxIndirectParam(
-                  SLIDER_TEST_INSTANCE, bytes.data(), (DWORD)bytes.size(), parent,
+                  SLIDER_TEST_INSTANCE, bytes.data(), static_cast<DWORD>(bytes.size()), parent,
                   [](HWND, UINT, WPARAM, LPARAM) -> BOOL { return FALSE; }, 0),
               -1);
     PlatformSetMemoryCeiling(0);
@@ -50,7 +50,7 @@ TEST_F(SliderTest, MessagesToAWindowWithoutARecordAreHarmless) {
         {SLM_SETDRAWPROC, 1, 0x12345678},
         {SLM_SETRESERVED, 0, 7},
         {SLM_SETTHUMBSIZE, 0, MAKELONG(3, 4)},
-        {SLM_SETTHUMBOFFSET, (WPARAM)-1, 0},
+        {SLM_SETTHUMBOFFSET, static_cast<WPARAM>(-1), 0},
         {SLM_SETVALUE, 5, 0},
         {SLM_SETRANGE, 0, MAKELONG(-1, 1)},
         {WM_PAINT, 0, 0},

@@ -37,7 +37,7 @@ std::pair<LRESULT, bool> TryErase(HWND slider) {
     RECT all{0, 0, 120, 13};
     FillRect(memory, &all, marker);
     DeleteObject(marker);
-    LRESULT answer = SendMessage(slider, WM_ERASEBKGND, (WPARAM)memory, 0);
+    LRESULT answer = SendMessage(slider, WM_ERASEBKGND, static_cast<WPARAM>(memory), 0);
     bool erased = GetPixel(memory, 60, 6) != MARKER;
     SelectObject(memory, previous);
     DeleteObject(bitmap);
@@ -58,9 +58,9 @@ BOOL SliderDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         if (wParam == SLIDER_TEST_ID) {
             Notification n{};
             n.code = HIWORD(lParam);
-            n.value = (int16_t)LOWORD(lParam);
-            n.storedValue = (int16_t)SendMessage(sliderWindow, SLM_GETVALUE, 0, 0);
-            n.thumbPos = (int16_t)SendMessage(sliderWindow, SLM_GETVALUE, 1, 0);
+            n.value = static_cast<int16_t>(LOWORD(lParam));
+            n.storedValue = static_cast<int16_t>(SendMessage(sliderWindow, SLM_GETVALUE, 0, 0));
+            n.thumbPos = static_cast<int16_t>(SendMessage(sliderWindow, SLM_GETVALUE, 1, 0));
             n.tracking = sliderTracking;
             RECT pending;
             n.paintPending = GetUpdateRect(sliderWindow, &pending, FALSE) != 0;
@@ -81,13 +81,13 @@ BOOL SliderDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void OnExhausted() {
-    exhaustedValue = (int16_t)SendMessage(sliderWindow, SLM_GETVALUE, 0, 0);
-    exhaustedThumbPos = (int16_t)SendMessage(sliderWindow, SLM_GETVALUE, 1, 0);
+    exhaustedValue = static_cast<int16_t>(SendMessage(sliderWindow, SLM_GETVALUE, 0, 0));
+    exhaustedThumbPos = static_cast<int16_t>(SendMessage(sliderWindow, SLM_GETVALUE, 1, 0));
 }
 
 int16_t RunDialog(HWND owner) {
     std::vector<uint8_t> bytes = SliderTemplate();
-    return DialogBoxIndirectParam(SLIDER_TEST_INSTANCE, bytes.data(), (DWORD)bytes.size(), owner,
+    return DialogBoxIndirectParam(SLIDER_TEST_INSTANCE, bytes.data(), static_cast<DWORD>(bytes.size()), owner,
                                   SliderDialogProc, 0);
 }
 

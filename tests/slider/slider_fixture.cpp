@@ -17,7 +17,7 @@ void SliderTest::SetUp() {
     WNDCLASS c{};
     c.lpfnWndProc = DefWindowProc;
     c.hInstance = SLIDER_TEST_INSTANCE;
-    c.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
+    c.hbrBackground = static_cast<HBRUSH>(COLOR_BTNFACE + 1);
     c.lpszClassName = PARENT_CLASS;
     ASSERT_NE(RegisterClass(&c), 0);
     ASSERT_EQ(RegisterSliderClass(SLIDER_TEST_INSTANCE), 1);

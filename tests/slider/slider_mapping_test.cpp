@@ -48,12 +48,12 @@ TEST_F(SliderTest, AmountSliderFigures) {
 int16_t ModelValueToPos(int min, int max, int extent, int length, int v) {
     v = std::clamp(v, min, max);
     double span = extent - length, range = max - min;
-    return (int16_t)(std::floor((v - min) * span / range + 0.5) + length / 2);
+    return static_cast<int16_t>(std::floor((v - min) * span / range + 0.5) + length / 2);
 }
 int16_t ModelPosToValue(int min, int max, int extent, int length, int x) {
     double span = extent - length, range = max - min;
-    double p = std::clamp(x - length / 2, 0, (int)span);
-    return (int16_t)(std::floor(p * range / span + 0.5) + min);
+    double p = std::clamp(x - length / 2, 0, static_cast<int>(span));
+    return static_cast<int16_t>(std::floor(p * range / span + 0.5) + min);
 }
 
 TEST_F(SliderTest, MappingsAgreeWithARealNumberModel) {
@@ -76,11 +76,11 @@ TEST_F(SliderTest, MappingsAgreeWithARealNumberModel) {
         SliderSetRange(slider, s.min, s.max);
         int extent = s.style & SLS_VERTICAL ? s.height : s.width;
         for (int v = s.min - 5; v <= s.max + 5; ++v)
-            ASSERT_EQ(SliderValueToPos(slider, (int16_t)v),
+            ASSERT_EQ(SliderValueToPos(slider, static_cast<int16_t>(v)),
                       ModelValueToPos(s.min, s.max, extent, s.length, v))
                 << "value " << v;
         for (int x = -3; x <= extent + 3; ++x)
-            ASSERT_EQ(SliderPosToValue(slider, (int16_t)x),
+            ASSERT_EQ(SliderPosToValue(slider, static_cast<int16_t>(x)),
                       ModelPosToValue(s.min, s.max, extent, s.length, x))
                 << "position " << x;
         DestroyWindow(slider);

@@ -104,7 +104,7 @@ TEST_F(SliderTest, SetRangeMovesNothingUntilTheNextSetValue) {
     EXPECT_EQ(SendMessage(slider, SLM_GETVALUE, 1, 0), 7);
     RECT pending;
     EXPECT_FALSE(GetUpdateRect(slider, &pending, FALSE)) << "nothing redrawn";
-    SendMessage(slider, SLM_SETVALUE, (WPARAM)0, 0);
+    SendMessage(slider, SLM_SETVALUE, static_cast<WPARAM>(0), 0);
     EXPECT_EQ(SendMessage(slider, SLM_GETVALUE, 1, 0), 60);
 
     SliderSetRange(slider, -50, 50);
@@ -120,7 +120,8 @@ TEST_F(SliderTest, GetValueWidensWithSign) {
     SliderSetRange(slider, -100, 100);
     SliderSetValue(slider, -100, FALSE);
     EXPECT_EQ(SendMessage(slider, SLM_GETVALUE, 0, 0), -100);
-    EXPECT_EQ(SendMessage(slider, SLM_GETRANGE, 0, 0), (LRESULT)0x0064FF9C) << "-100 in the low word";
+    EXPECT_EQ(SendMessage(slider, SLM_GETRANGE, 0, 0), static_cast<LRESULT>(0x0064FF9C))
+        << "-100 in the low word";
 }
 
 TEST_F(SliderTest, ThumbOffsetMinusOneSitsTheBaseOnTheBottomRow) {
@@ -131,13 +132,14 @@ TEST_F(SliderTest, ThumbOffsetMinusOneSitsTheBaseOnTheBottomRow) {
         int16_t expected;
     };
     const Case cases[] = {
-        {0, 120, 13, (WPARAM)-1, 5},              // 13 - 7 - 1
-        {0, 120, 13, 3, 3},                       // taken as it is
-        {SLS_VERTICAL, 20, 120, (WPARAM)-1, 105}, // client height, whatever the orientation
-        {0, 120, 30, (WPARAM)-2, -2},
+        {0, 120, 13, static_cast<WPARAM>(-1), 5},              // 13 - 7 - 1
+        {0, 120, 13, 3, 3},                                    // taken as it is
+        {SLS_VERTICAL, 20, 120, static_cast<WPARAM>(-1), 105}, // client height, whatever the orientation
+        {0, 120, 30, static_cast<WPARAM>(-2), -2},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " offset " << (int16_t)c.offset);
+        SCOPED_TRACE(testing::Message()
+                     << c.width << "x" << c.height << " offset " << static_cast<int16_t>(c.offset));
         HWND slider = MakeSlider(c.width, c.height, c.style);
         SendMessage(slider, SLM_SETTHUMBOFFSET, c.offset, 0);
         EXPECT_EQ(RecordOf(slider).thumbOffset.get(), c.expected);
@@ -149,14 +151,14 @@ TEST_F(SliderTest, SettersStoreWithoutRedrawing) {
     HWND slider = MakeSlider(120, 13);
     UpdateWindow(slider);
     SendMessage(slider, SLM_SETTHUMBSIZE, 0, MAKELONG(10, 5));
-    SendMessage(slider, SLM_SETRESERVED, 0, (LPARAM)0x89ABCDEF);
+    SendMessage(slider, SLM_SETRESERVED, 0, static_cast<LPARAM>(0x89ABCDEF));
     SendMessage(slider, SLM_SETDRAWPROC, 1, 0);
-    SendMessage(slider, SLM_SETDRAWPROC, 0, (LPARAM)0x12345678);
+    SendMessage(slider, SLM_SETDRAWPROC, 0, static_cast<LPARAM>(0x12345678));
     SliderData d = RecordOf(slider);
     EXPECT_EQ(d.thumbWidth.get(), 10);
     EXPECT_EQ(d.thumbHeight.get(), 5);
     EXPECT_EQ(d.thumbPos.get(), 7) << "not recomputed";
-    EXPECT_EQ(d.reservedValue.get(), (int32_t)0x89ABCDEF);
+    EXPECT_EQ(d.reservedValue.get(), static_cast<int32_t>(0x89ABCDEF));
     EXPECT_EQ(d.drawTrackProc.get(), 0u);
     EXPECT_EQ(d.drawThumbProc.get(), 0x12345678u);
     EXPECT_EQ(d.optionBits.get(), 0u);

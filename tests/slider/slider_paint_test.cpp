@@ -57,7 +57,7 @@ void ExpectPicture(const std::vector<uint32_t>& pixels, int width, int height, c
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             uint32_t want = black.count({x, y}) ? BLACK : WindowColour();
-            uint32_t got = pixels[(size_t)y * width + x];
+            uint32_t got = pixels[static_cast<size_t>(y) * width + x];
             if (got != want && ++wrong <= 10)
                 ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << got << ", want "
                               << want;
@@ -76,8 +76,8 @@ std::vector<uint32_t> DrawOnMemoryContext(HWND slider, int16_t width, int16_t he
             reinterpret_cast<SliderDrawProc>(FarProcToNative(drawer))(slider, memory, lock.address);
     }
     SelectObject(memory, previous);
-    std::vector<uint32_t> pixels((size_t)width * height);
-    GdiGetBitmapPixels(bitmap, pixels.data(), (int32_t)pixels.size(), nullptr, nullptr);
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    GdiGetBitmapPixels(bitmap, pixels.data(), static_cast<int32_t>(pixels.size()), nullptr, nullptr);
     DeleteObject(bitmap);
     DeleteDC(memory);
     return pixels;
@@ -89,7 +89,7 @@ TEST_F(SliderTest, BuiltInDrawersOnAMemoryContext) {
     for (int16_t value : {-100, 0, 37, 100}) {
         SCOPED_TRACE(testing::Message() << "value " << value);
         SliderSetValue(slider, value, FALSE);
-        int tip = (int)SendMessage(slider, SLM_GETVALUE, 1, 0);
+        int tip = static_cast<int>(SendMessage(slider, SLM_GETVALUE, 1, 0));
         ExpectPicture(DrawOnMemoryContext(slider, 120, 13), 120, 13, HorizontalPicture(120, tip));
     }
 }
@@ -122,7 +122,7 @@ class SliderScreenTest : public SliderTest {
         std::vector<uint32_t> out;
         for (int y = top; y < top + height; ++y)
             for (int x = left; x < left + width; ++x)
-                out.push_back(screen[(size_t)y * 640 + x]);
+                out.push_back(screen[static_cast<size_t>(y) * 640 + x]);
         return out;
     }
 };
@@ -153,7 +153,7 @@ DrawerCall Record(HWND window, HDC dc, FARPTR data, char which) {
                        GetPixel(dc, 119, 13) == CLR_INVALID;
     if (auto* d = static_cast<const SliderData*>(FarToNative(data, sizeof(SliderData))))
         call.recordWindow = d->window.get();
-    HGLOBAL handle = (HGLOBAL)LOWORD(GlobalHandle(SELECTOROF(data)));
+    HGLOBAL handle = static_cast<HGLOBAL>(LOWORD(GlobalHandle(SELECTOROF(data))));
     GlobalLock(handle);
     call.locked = GlobalUnlock(handle) != 0; // still locked after our own unlock
     return call;
@@ -172,8 +172,8 @@ TEST_F(SliderScreenTest, ReplacedDrawersGetTheLockedRecordInOrder) {
     PaintAll();
     FARPTR track = MakeProcInstance(reinterpret_cast<void*>(&RecordingTrack), SLIDER_TEST_INSTANCE);
     FARPTR thumb = MakeProcInstance(reinterpret_cast<void*>(&RecordingThumb), SLIDER_TEST_INSTANCE);
-    SendMessage(slider, SLM_SETDRAWPROC, 1, (LPARAM)track);
-    SendMessage(slider, SLM_SETDRAWPROC, 0, (LPARAM)thumb);
+    SendMessage(slider, SLM_SETDRAWPROC, 1, static_cast<LPARAM>(track));
+    SendMessage(slider, SLM_SETDRAWPROC, 0, static_cast<LPARAM>(thumb));
     drawerCalls.clear();
     InvalidateRect(slider, nullptr, TRUE);
     UpdateWindow(slider);

@@ -77,7 +77,7 @@ TEST_F(SliderThumbTest, SetValueRedrawsOnlyWhenAsked) {
     EXPECT_FALSE(GetUpdateRect(slider, &r, FALSE)) << "no redraw asked";
     RECT before = SliderThumbRect(slider);
     // With redraw both thumbs are invalidated and painted at once: nothing stays pending.
-    SendMessage(slider, SLM_SETVALUE, (WPARAM)-100, 0);
+    SendMessage(slider, SLM_SETVALUE, static_cast<WPARAM>(-100), 0);
     EXPECT_FALSE(GetUpdateRect(slider, &r, FALSE));
     EXPECT_FALSE(SameRect(before, SliderThumbRect(slider)));
 }

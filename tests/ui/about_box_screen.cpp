@@ -11,7 +11,9 @@ constexpr uint32_t WHITE = 0xFFFFFF, BLACK = 0x000000, BAND = 0x000080;
 }
 
 void ExpectAboutBoxAt(const uint32_t* screen, int boxX, int boxY) {
-    auto at = [screen](int x, int y) { return screen[(size_t)y * 640 + (size_t)x]; };
+    auto at = [screen](int x, int y) {
+        return screen[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)];
+    };
     // The frame: black outside, two pixels of the caption colour, black inside.
     for (int x = boxX; x < boxX + BOX_W; ++x) {
         EXPECT_EQ(at(x, boxY), BLACK) << x;
@@ -37,7 +39,7 @@ void ExpectAboutBoxAt(const uint32_t* screen, int boxX, int boxY) {
             uint32_t p = at(cx + x, cy + y);
             int line = -1;
             for (int i = 0; i < 5; ++i) {
-                int width = (int)std::strlen(ABOUT_LINES[i]) * 6;
+                int width = static_cast<int>(std::strlen(ABOUT_LINES[i])) * 6;
                 int x0 = (cw - width) / 2;
                 if (y >= LINE_TOPS[i] && y < LINE_TOPS[i] + 13 && x >= x0 && x < x0 + width)
                     line = i;
@@ -53,7 +55,7 @@ void ExpectAboutBoxAt(const uint32_t* screen, int boxX, int boxY) {
             }
         }
     for (int i = 0; i < 5; ++i) {
-        int width = (int)std::strlen(ABOUT_LINES[i]) * 6;
+        int width = static_cast<int>(std::strlen(ABOUT_LINES[i])) * 6;
         int x0 = (cw - width) / 2;
         EXPECT_LT(left[i], x0 + 6) << ABOUT_LINES[i];
         EXPECT_GE(right[i], x0 + width - 6) << ABOUT_LINES[i];

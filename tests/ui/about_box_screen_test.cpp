@@ -26,7 +26,7 @@ std::string shotPath;
 
 void OnExhausted() {
     DisplayFramebuffer fb = DisplayGetFramebuffer();
-    exhaustedScreen.assign(fb.pixels, fb.pixels + (size_t)fb.stride * fb.height);
+    exhaustedScreen.assign(fb.pixels, fb.pixels + static_cast<size_t>(fb.stride) * fb.height);
     exhaustedTop = TopWindow();
     char caption[64];
     GetWindowText(exhaustedTop, caption, sizeof caption);
@@ -117,7 +117,7 @@ LRESULT CaptureAndClose(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         DispatchMessage(&m);
     DisplayPresent();
     DisplayFramebuffer fb = DisplayGetFramebuffer();
-    capturedScreen.assign(fb.pixels, fb.pixels + (size_t)fb.stride * fb.height);
+    capturedScreen.assign(fb.pixels, fb.pixels + static_cast<size_t>(fb.stride) * fb.height);
     if (DisplayIsWindow())
         capturedWindow = WindowSurfacePixels(WindowOfDisplay());
     SendMessage(TopWindow(), WM_COMMAND, IDOK, 0);

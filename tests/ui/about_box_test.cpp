@@ -43,7 +43,7 @@ class AboutBoxTest : public UserTest {
     void TakeShotWhenInputEnds() {
         ScriptOnExhausted([this] { shot.assign(ScriptScreen(), ScriptScreen() + 640 * 480); });
     }
-    uint32_t Shot(int x, int y) const { return shot[(size_t)y * 640 + (size_t)x]; }
+    uint32_t Shot(int x, int y) const { return shot[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)]; }
 };
 
 TEST_F(AboutBoxTest, CentredOnTheHostWindowWithFiveCentredLines) {
@@ -67,7 +67,7 @@ TEST_F(AboutBoxTest, TheTemplatesLinesAreTheNoticeAndCredit) {
     RunAbout();
     ASSERT_EQ(texts.size(), 6u);
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(texts[(size_t)i], ABOUT_LINES[i]);
+        EXPECT_EQ(texts[static_cast<size_t>(i)], ABOUT_LINES[i]);
     EXPECT_EQ(texts[5], "") << "the hidden default button";
 }
 
@@ -148,7 +148,7 @@ TEST_F(AboutBoxTest, MessagesOfTheBoxFromOpeningToEnter) {
         if (m.message == WM_INITDIALOG && box == 0)
             box = m.window;
         if (m.message == WM_COMMAND && m.wParam == IDOK)
-            button = (HWND)LOWORD(m.lParam);
+            button = static_cast<HWND>(LOWORD(m.lParam));
     }
     ASSERT_NE(box, 0);
     ASSERT_NE(button, 0) << "the hidden default button named in command 1";
@@ -163,7 +163,7 @@ TEST_F(AboutBoxTest, MessagesOfTheBoxFromOpeningToEnter) {
                                       {box, WM_SETFOCUS, 0, 0, SENT},
                                       {box, WM_SHOWWINDOW, 1, 0, SENT},
                                       {box, WM_COMMAND, IDCANCEL, MAKELONG(0, BN_CLICKED), SENT},
-                                      {box, WM_KEYUP, VK_ESCAPE, (LPARAM)0xC0000001, POSTED},
+                                      {box, WM_KEYUP, VK_ESCAPE, static_cast<LPARAM>(0xC0000001), POSTED},
                                       {box, DM_GETDEFID, 0, 0, SENT},
                                       {box, WM_COMMAND, IDOK, MAKELONG(button, BN_CLICKED), SENT},
                                       {box, WM_SHOWWINDOW, 0, 0, SENT},

@@ -41,7 +41,7 @@ bool AboutHost::Open() {
     WNDCLASS c{};
     c.lpfnWndProc = DefWindowProc;
     c.hInstance = ABOUT_HOST_INSTANCE;
-    c.hbrBackground = (HBRUSH)(COLOR_APPWORKSPACE + 1);
+    c.hbrBackground = static_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
     c.lpszClassName = "HostMain";
     RegisterClass(&c);
     window = CreateWindow("HostMain", "Lumograph", WS_POPUP | WS_CAPTION | WS_BORDER | WS_VISIBLE, HOST_X,

@@ -47,7 +47,7 @@ DialogSession::DialogSession(const DialogSessionSetup& setup) : inWindow(setup.i
     WNDCLASS c{};
     c.lpfnWndProc = DefWindowProc;
     c.hInstance = SESSION_HOST_INSTANCE;
-    c.hbrBackground = (HBRUSH)(COLOR_APPWORKSPACE + 1);
+    c.hbrBackground = static_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
     c.lpszClassName = SESSION_HOST_CLASS;
     RegisterClass(&c);
     window = CreateWindow(SESSION_HOST_CLASS, "Lumograph", WS_POPUP | WS_CAPTION | WS_BORDER | WS_VISIBLE,
@@ -94,14 +94,14 @@ void DialogSession::OnExhausted() {
     GetDlgItemText(dialog, IDC_AMOUNT, text, sizeof text);
     s.fieldText = text;
     HWND field = GetDlgItem(dialog, IDC_AMOUNT);
-    s.selection = (DWORD)SendMessage(field, EM_GETSEL, 0, 0);
+    s.selection = static_cast<DWORD>(SendMessage(field, EM_GETSEL, 0, 0));
     s.fieldHasFocus = GetFocus() == field;
     for (int16_t id = IDC_MODE_NORMAL; id <= IDC_MODE_VERTICAL; ++id)
         if (IsDlgButtonChecked(dialog, id))
-            s.checkedMode = (int16_t)(id - IDC_MODE_NORMAL);
+            s.checkedMode = static_cast<int16_t>(id - IDC_MODE_NORMAL);
     s.beeps = DisplayBeepCount();
     DisplayFramebuffer fb = DisplayGetFramebuffer();
-    s.screen.assign(fb.pixels, fb.pixels + (size_t)fb.stride * fb.height);
+    s.screen.assign(fb.pixels, fb.pixels + static_cast<size_t>(fb.stride) * fb.height);
     if (session->whileOpen)
         session->whileOpen(dialog);
 }

@@ -252,7 +252,7 @@ TEST_F(PendingTest, AKeyPressCounts) {
     EXPECT_TRUE(IsInputPending(QS_KEY | QS_MOUSEBUTTON, FALSE));
     MSG m;
     EXPECT_TRUE(PeekMessage(&m, 0, 0, 0, PM_NOREMOVE)) << "nothing was removed";
-    EXPECT_EQ(m.message, (UINT)WM_KEYDOWN);
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_KEYDOWN));
 }
 
 TEST_F(PendingTest, AKeyReleaseAloneDoesNot) {
@@ -312,7 +312,7 @@ TEST_F(RectTest, MapsBetweenClientAreasAndTheScreen) {
     RECT s{1, 2, 3, 4};
     MapRectBetweenWindows(&s, 0, 0);
     EXPECT_EQ(s.left, 1) << "no windows: nothing changes";
-    MapRectBetweenWindows(&s, (HWND)0x7FFE, a);
+    MapRectBetweenWindows(&s, static_cast<HWND>(0x7FFE), a);
     EXPECT_EQ(s.left, 1 - 101) << "an invalid from-window: already screen coordinates";
 }
 

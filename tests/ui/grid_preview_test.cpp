@@ -196,11 +196,11 @@ std::vector<uint32_t> BentLines(int amount) {
     HBITMAP picture = CreateCompatibleBitmap(0, SIZE, SIZE);
     HGDIOBJ former = SelectObject(model, picture);
     RECT all{0, 0, SIZE, SIZE};
-    FillRect(model, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
-    FrameRect(model, &all, (HBRUSH)GetStockObject(BLACK_BRUSH));
+    FillRect(model, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    FrameRect(model, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     auto segment = [&](int x0, int y0, int x1, int y1) {
-        MoveToEx(model, (int16_t)x0, (int16_t)y0, nullptr);
-        LineTo(model, (int16_t)x1, (int16_t)y1);
+        MoveToEx(model, static_cast<int16_t>(x0), static_cast<int16_t>(y0), nullptr);
+        LineTo(model, static_cast<int16_t>(x1), static_cast<int16_t>(y1));
     };
     segment(64, 0, 64, 128);
     segment(0, 64, 128, 64);
@@ -209,7 +209,7 @@ std::vector<uint32_t> BentLines(int amount) {
         int xs[17], ys[17];
         for (int i = 0; i <= 16; ++i) {
             int m = 4 * i;
-            int32_t g = gridProfile[(int)std::floor(std::sqrt(double(X * X + m * m)))];
+            int32_t g = gridProfile[static_cast<int>(std::floor(std::sqrt(double(X * X + m * m))))];
             xs[i] = 64 + WideFixMul(X, g);
             ys[i] = 64 + WideFixMul(m, g);
         }

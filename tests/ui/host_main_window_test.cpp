@@ -55,9 +55,9 @@ TEST(HostMainWindowScreen, ShowsThePictureWithTheSelectionFramed) {
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 7; ++x) {
             uint8_t* p = image.value().Row(y) + x * 3;
-            p[0] = (uint8_t)(30 * x + 1);
-            p[1] = (uint8_t)(40 * y + 2);
-            p[2] = (uint8_t)(x * y + 3);
+            p[0] = static_cast<uint8_t>(30 * x + 1);
+            p[1] = static_cast<uint8_t>(40 * y + 2);
+            p[2] = static_cast<uint8_t>(x * y + 3);
         }
     {
         HostMainWindow window;
@@ -72,9 +72,12 @@ TEST(HostMainWindowScreen, ShowsThePictureWithTheSelectionFramed) {
         ASSERT_EQ(v.width, 7);
         ASSERT_EQ(v.height, 5);
         const uint32_t* screen = DisplayGetFramebuffer().pixels;
-        auto at = [&](int x, int y) { return screen[(size_t)(origin.y + y) * 640 + (size_t)(origin.x + x)]; };
+        auto at = [&](int x, int y) {
+            return screen[static_cast<size_t>(origin.y + y) * 640 + static_cast<size_t>(origin.x + x)];
+        };
         COLORREF ws = GetSysColor(COLOR_APPWORKSPACE);
-        uint32_t background = (uint32_t)GetRValue(ws) << 16 | (uint32_t)GetGValue(ws) << 8 | GetBValue(ws);
+        uint32_t background = static_cast<uint32_t>(GetRValue(ws)) << 16 |
+                              static_cast<uint32_t>(GetGValue(ws)) << 8 | GetBValue(ws);
         RECT black = v.selectionFrame;
         RECT client;
         GetClientRect(window.handle(), &client);
@@ -94,7 +97,7 @@ TEST(HostMainWindowScreen, ShowsThePictureWithTheSelectionFramed) {
                     want = WHITE;
                 else if (x >= v.left && x < v.left + v.width && y >= v.top && y < v.top + v.height) {
                     const uint8_t* p = image.value().Row(y - v.top) + (x - v.left) * 3;
-                    want = (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
+                    want = static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
                 }
                 ASSERT_EQ(at(x, y), want) << "client pixel " << x << "," << y;
             }
@@ -117,7 +120,8 @@ TEST(HostMainWindowScreen, AReducedPictureSamplesUnderEachPixelsCentre) {
         ASSERT_TRUE(image.ok());
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                image.value().Row(y)[x] = (uint8_t)((x % 2 == 1 ? 200 : 10) + (y % 2 == 1 ? 50 : 0));
+                image.value().Row(y)[x] =
+                    static_cast<uint8_t>((x % 2 == 1 ? 200 : 10) + (y % 2 == 1 ? 50 : 0));
         window.ShowImage(image.value(), Selection{0, 0, height, width});
         const ImageView& v = window.view();
         ASSERT_EQ(v.width, width / 2);
@@ -127,7 +131,8 @@ TEST(HostMainWindowScreen, AReducedPictureSamplesUnderEachPixelsCentre) {
         const uint32_t* screen = DisplayGetFramebuffer().pixels;
         for (int y = 0; y < v.height; ++y)
             for (int x = 0; x < v.width; ++x)
-                ASSERT_EQ(screen[(size_t)(origin.y + v.top + y) * 640 + (size_t)(origin.x + v.left + x)],
+                ASSERT_EQ(screen[static_cast<size_t>(origin.y + v.top + y) * 640 +
+                                 static_cast<size_t>(origin.x + v.left + x)],
                           250u * 0x010101u)
                     << x << "," << y;
     }

@@ -112,12 +112,14 @@ TEST_P(GridSurfaceFailure, TheDialogRunsWithAnEmptyGridArea) {
     session.whileOpen = [&](HWND dialog) {
         memoryWhileOpen = pluginState.gridMemoryDC;
         DialogLayout layout = LayoutOf(dialog);
-        POINT inGrid{(int16_t)(layout.gridArea.left + 64), (int16_t)(layout.gridArea.top + 64)};
+        POINT inGrid{static_cast<int16_t>(layout.gridArea.left + 64),
+                     static_cast<int16_t>(layout.gridArea.top + 64)};
         ClientToScreen(dialog, &inGrid);
-        POINT beside{(int16_t)(layout.gridArea.left + 64), (int16_t)(layout.gridArea.top - 4)};
+        POINT beside{static_cast<int16_t>(layout.gridArea.left + 64),
+                     static_cast<int16_t>(layout.gridArea.top - 4)};
         ClientToScreen(dialog, &beside);
-        gridPixel = session.whenOpen().screen[(size_t)inGrid.y * 640 + inGrid.x];
-        dialogPixel = session.whenOpen().screen[(size_t)beside.y * 640 + beside.x];
+        gridPixel = session.whenOpen().screen[static_cast<size_t>(inGrid.y) * 640 + inGrid.x];
+        dialogPixel = session.whenOpen().screen[static_cast<size_t>(beside.y) * 640 + beside.x];
     };
     int16_t result = session.Run("100 type 35\n");
     SpyHook() = nullptr;

@@ -59,7 +59,7 @@ TEST_F(ParametersDialogTest, OpensWithTheStoredSettings) {
     ASSERT_TRUE(open.open);
     EXPECT_EQ(open.fieldText, "-35");
     EXPECT_TRUE(open.fieldHasFocus);
-    EXPECT_EQ(open.selection, (DWORD)MAKELONG(0, 3)) << "the whole text selected";
+    EXPECT_EQ(open.selection, static_cast<DWORD>(MAKELONG(0, 3))) << "the whole text selected";
     EXPECT_EQ(open.checkedMode, MODE_HORIZONTAL);
     EXPECT_EQ(open.beeps, 0u);
     EXPECT_EQ(SpyEvents(), OpeningEvents(-35, MODE_HORIZONTAL)) << Describe(SpyEvents());
@@ -67,7 +67,7 @@ TEST_F(ParametersDialogTest, OpensWithTheStoredSettings) {
     EXPECT_EQ(session.storedMode(), MODE_HORIZONTAL);
     ASSERT_EQ(TestSystemCalls().dialogBoxes.size(), 1u);
     const RecordedDialogBox& box = TestSystemCalls().dialogBoxes[0];
-    EXPECT_EQ(box.templateName, (uintptr_t)IDD_PARAMETERS);
+    EXPECT_EQ(box.templateName, static_cast<uintptr_t>(IDD_PARAMETERS));
     EXPECT_EQ(box.owner, session.hostWindow());
     EXPECT_EQ(box.instance, pluginState.instanceHandle);
 }
@@ -129,7 +129,8 @@ TEST_P(FieldTyping, FollowsOnlyValidNewValues) {
         EXPECT_EQ(LOWORD(open.selection), HIWORD(open.selection)) << "no selection, only the caret";
     EXPECT_EQ(amountWhileOpen, c.currentAmount);
     // The slider keeps the value of the pixel its thumb is on: within one of the amount.
-    EXPECT_NEAR((int16_t)sliderWhileOpen, c.currentAmount, 1) << "the slider shows the live amount";
+    EXPECT_NEAR(static_cast<int16_t>(sliderWhileOpen), c.currentAmount, 1)
+        << "the slider shows the live amount";
     EXPECT_EQ(EventsAfterOpening(SpyEvents()), c.redraws) << Describe(SpyEvents());
     EXPECT_EQ(session.storedAmount(), 100) << "nothing is stored before OK";
 }
@@ -192,7 +193,8 @@ TEST_P(Confirming, StoresOnlyWhatOkAccepts) {
     EXPECT_NE(CurrentSettings().profileTable.get(), 0u) << "the table is built after the dialog";
     if (c.staysOpen) {
         EXPECT_EQ(open.fieldText, c.fieldText);
-        EXPECT_EQ(open.selection, (DWORD)MAKELONG(0, std::string(c.fieldText).size())) << "selected";
+        EXPECT_EQ(open.selection, static_cast<DWORD>(MAKELONG(0, std::string(c.fieldText).size())))
+            << "selected";
         EXPECT_EQ(open.beeps, c.beeps);
         EXPECT_TRUE(open.fieldHasFocus);
     }
@@ -366,7 +368,8 @@ TEST_F(ParametersDialogTest, SliderNotificationsFollowTheRedrawTable) {
         HWND slider = GetDlgItem(dialog, IDC_SLIDER);
         for (const Step& step : steps) {
             SpyEvents().clear();
-            EXPECT_EQ(SendMessage(dialog, WM_COMMAND, IDC_SLIDER, MAKELONG((WORD)step.value, step.code)),
+            EXPECT_EQ(SendMessage(dialog, WM_COMMAND, IDC_SLIDER,
+                                  MAKELONG(static_cast<WORD>(step.value), step.code)),
                       TRUE);
             char text[16] = "";
             GetDlgItemText(dialog, IDC_AMOUNT, text, sizeof text);
@@ -459,7 +462,7 @@ void RecordDrag(HWND window, UINT message, WPARAM wParam, LPARAM lParam, BOOL) {
         r->dialog = window;
         r->field = GetDlgItem(window, IDC_AMOUNT);
     }
-    if (window == r->dialog && message == WM_COMMAND && wParam == (WPARAM)IDC_SLIDER) {
+    if (window == r->dialog && message == WM_COMMAND && wParam == static_cast<WPARAM>(IDC_SLIDER)) {
         r->notifications.push_back(HIWORD(lParam));
         r->spyCountAtNotification.push_back(SpyEvents().size());
     }

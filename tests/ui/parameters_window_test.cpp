@@ -43,13 +43,13 @@ LRESULT PlaySession(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     SetFocus(field);
     SendMessage(field, EM_SETSEL, 0, MAKELONG(0, 0x7FFF));
     for (char c : std::string("-35"))
-        SendMessage(field, WM_CHAR, (WPARAM)(uint8_t)c, 1);
+        SendMessage(field, WM_CHAR, static_cast<WPARAM>(static_cast<uint8_t>(c)), 1);
     HWND vertical = GetDlgItem(dialog, IDC_MODE_VERTICAL);
     SendMessage(vertical, WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(5, 5));
     SendMessage(vertical, WM_LBUTTONUP, 0, MAKELONG(5, 5));
     PaintEverything();
     DisplayFramebuffer fb = DisplayGetFramebuffer();
-    captured.screen.assign(fb.pixels, fb.pixels + (size_t)fb.stride * fb.height);
+    captured.screen.assign(fb.pixels, fb.pixels + static_cast<size_t>(fb.stride) * fb.height);
     if (DisplayIsWindow())
         captured.window = WindowSurfacePixels(WindowOfDisplay());
     SendMessage(dialog, WM_COMMAND, IDOK, MAKELONG(GetDlgItem(dialog, IDOK), BN_CLICKED));
