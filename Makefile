@@ -6,7 +6,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: deps configure build demo check check-asan check-tsan check-exhaustive bench fuzz format install deb
+.PHONY: deps configure build demo check check-asan check-tsan check-exhaustive check-casts bench fuzz format install deb
 
 deps:
 	@bash scripts/install-deps.sh
@@ -32,6 +32,10 @@ check-tsan:
 
 check-exhaustive: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L exhaustive
+
+# C-style casts outside platform/, including those g++ misses in extern "C" functions.
+check-casts: configure
+	@bash scripts/check-casts.sh $(BUILD)
 
 bench: build
 	@bash bench/run.sh $(BUILD)
