@@ -14,7 +14,6 @@ Fixed gridProfile[GRID_PROFILE_SIZE];
 
 namespace {
 
-constexpr int16_t GRID_SIZE = 129;           // pixels, coordinates 0 to 128
 constexpr int16_t GRID_EDGE = 128;           // the last row and column
 constexpr int16_t GRID_CENTRE = 64;          // both axes
 constexpr int16_t GRID_SPACING = 8;          // the lines lie at the centre +- 8n

@@ -3,8 +3,11 @@
 #pragma once
 #include "fixmath/fixmath.h"
 #include "platform/types.h"
+#include <cstdint>
 
 inline constexpr int GRID_PROFILE_SIZE = 101;
+// Width and height of the picture, and of the off-screen bitmap the dialog makes for it.
+inline constexpr int16_t GRID_SIZE = 129;
 
 // Entry j: the scale of a grid point j preview pixels from the centre.
 extern Fixed gridProfile[GRID_PROFILE_SIZE];

@@ -16,14 +16,12 @@
 
 namespace {
 
-constexpr int16_t GRID_BITMAP_SIDE = 129;
 // The image preview's left edge from the grid area's: the 129-pixel grid and a gap of 20.
 constexpr int16_t IMAGE_PREVIEW_OFFSET = 149;
 // Beyond the image preview's lower right corner (client coordinates): the margins with
 // the frame and, below, the caption.
 constexpr int16_t DIALOG_EXTRA_WIDTH = 18;
 constexpr int16_t DIALOG_EXTRA_HEIGHT = 32;
-constexpr int16_t DIALOG_CANCEL = 2;
 constexpr int16_t DIALOG_NOT_CREATED = -1;
 
 // The bitmap the grid's memory context held before gridBitmap went in.
@@ -51,9 +49,8 @@ int16_t ModeFromButtons(HWND dialog) {
 void CreateGridSurface() {
     HDC screen = GetDC(0);
     pluginState.gridMemoryDC = CreateCompatibleDC(screen);
-    pluginState.gridBitmap = pluginState.gridMemoryDC != 0
-                                 ? CreateCompatibleBitmap(screen, GRID_BITMAP_SIDE, GRID_BITMAP_SIDE)
-                                 : 0;
+    pluginState.gridBitmap =
+        pluginState.gridMemoryDC != 0 ? CreateCompatibleBitmap(screen, GRID_SIZE, GRID_SIZE) : 0;
     replacedBitmap =
         pluginState.gridBitmap != 0 ? SelectObject(pluginState.gridMemoryDC, pluginState.gridBitmap) : 0;
     ReleaseDC(0, screen);
@@ -168,7 +165,7 @@ void OnCommand(HWND dialog, WPARAM id, LPARAM lParam) {
         OnOk(dialog);
         break;
     case IDCANCEL:
-        EndDialog(dialog, DIALOG_CANCEL);
+        EndDialog(dialog, IDCANCEL);
         break;
     case IDC_AMOUNT:
         OnFieldChange(dialog, lParam);
@@ -213,7 +210,7 @@ void RunParametersDialog() {
     pluginState.currentMode = settings.mode.get();
     int16_t result = DialogBox(pluginState.instanceHandle, MAKEINTRESOURCE(IDD_PARAMETERS),
                                HostOwnerWindow(CurrentParamBlock().hostWindowInfo.get()), DOMEWARPDLGPROC);
-    if (result == DIALOG_CANCEL || result == DIALOG_NOT_CREATED)
+    if (result == IDCANCEL || result == DIALOG_NOT_CREATED)
         pluginState.resultCode = RESULT_CANCELLED;
     DestroyGridSurface();
     UnregisterSliderClass(pluginState.instanceHandle);
