@@ -15,7 +15,8 @@ constexpr int MOST_SPINNING = 2;
 
 struct WorkPool::Task {
     std::function<void(int lane)> work;
-    bool done = false; // guarded by the pool's mutex
+    // Set under the pool's mutex; read without it by Done.
+    std::atomic<bool> done{false};
 };
 
 WorkPool::WorkPool(int threads) {
@@ -111,6 +112,10 @@ void WorkPool::Wait(const TaskHandle& task) {
             continue;
         finished.wait(lock, [&] { return task->done || !queue.empty(); });
     }
+}
+
+bool WorkPool::Done(const TaskHandle& task) {
+    return task->done.load(std::memory_order_acquire);
 }
 
 void WorkPool::DropQueued() {

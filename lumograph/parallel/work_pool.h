@@ -31,6 +31,8 @@ class WorkPool {
     TaskHandle Submit(std::function<void(int lane)> work);
     // Returns once the task has run or been dropped; runs queued tasks meanwhile.
     void Wait(const TaskHandle& task);
+    // Whether the task has run or been dropped, without waiting.
+    static bool Done(const TaskHandle& task);
     // Drops every queued task that has not started and waits for those that have.
     void DropQueued();
     // Runs work(i, lane) for every i below count on all lanes; returns when all are done.

@@ -273,7 +273,6 @@ Status FilterRun::Deliver() {
         });
         if (!buffer)
             return Fail(FailureKind::NO_MEMORY, "cannot allocate a " + std::to_string(bytes) + "-byte tile");
-        ForetellTiles(rect);
         b.targetPixels.set(buffer->address());
         b.targetRowStride.set(static_cast<int32_t>(rowBytes));
         return Status::Ok();
@@ -304,33 +303,6 @@ void FilterRun::FillTile(const TileRect& rect, uint8_t* buffer) const {
     for (int32_t y = rect.top; y < rect.bottom; ++y)
         std::memcpy(buffer + static_cast<size_t>(y - rect.top) * rowBytes,
                     source.Row(y) + rect.left * channels, rowBytes);
-}
-
-void FilterRun::ForetellTiles(const TileRect& delivered) {
-    // The tiles of a band go left to right, the bands top to bottom, all of the first
-    // tile's size but where the selection ends: what comes next is most likely the
-    // tile beside this one, or the first of the next band.
-    if (!firstTile)
-        firstTile = delivered;
-    constexpr size_t FORETOLD_TILES = 8;
-    if (pipeline->aheadCount() > FORETOLD_TILES / 2)
-        return;
-    int32_t width = firstTile->right - firstTile->left, height = firstTile->bottom - firstTile->top;
-    TileRect last = pipeline->lastAhead() ? *pipeline->lastAhead() : delivered;
-    std::vector<std::pair<TileRect, size_t>> foretold;
-    while (foretold.size() < FORETOLD_TILES) {
-        if (last.right < selection.right)
-            last = TileRect{last.top, last.right, last.bottom, std::min(last.right + width, selection.right)};
-        else if (last.bottom < selection.bottom)
-            last = TileRect{last.bottom, selection.left, std::min(last.bottom + height, selection.bottom),
-                            std::min(selection.left + width, selection.right)};
-        else
-            break;
-        size_t bytes = static_cast<size_t>(last.right - last.left) * static_cast<size_t>(source.channels()) *
-                       static_cast<size_t>(last.bottom - last.top);
-        foretold.push_back({last, bytes});
-    }
-    pipeline->FillAhead(foretold);
 }
 
 std::string FilterRun::FollowRequest(const ResampleJob& request) {

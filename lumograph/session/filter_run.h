@@ -29,8 +29,6 @@ class FilterRun {
     Status Deliver();
     // The source's pixels at a tile, into its buffer.
     void FillTile(const TileRect& rect, uint8_t* buffer) const;
-    // Has the pipeline fill buffers ahead for the tiles likely to follow `delivered`.
-    void ForetellTiles(const TileRect& delivered);
     void NoteCovered(const HostRect& area);
     // The finished tile at `area` (its channels first..last) into the output, and its
     // 16-bit copy (`wide`, or null) into the 16-bit output.
@@ -62,5 +60,4 @@ class FilterRun {
     // With a work pool of more than one thread and 8-bit samples; last, so that its
     // work ends before the buffers go.
     std::unique_ptr<TilePipeline> pipeline;
-    std::optional<TileRect> firstTile; // the run's first tile: the size of the others
 };

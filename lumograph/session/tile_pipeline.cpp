@@ -11,7 +11,6 @@ struct TilePipeline::Slot {
     std::vector<size_t> positionOffsets; // per job
     WorkPool::TaskHandle task;
     bool inFlight = false;
-    bool foretold = false;     // in `ahead`: kept for the tile it is filled for
     bool servedAtOnce = false; // this tile's work runs on the owner, request by request
 };
 
@@ -20,8 +19,7 @@ namespace {
 // takes to map the next, so one task per tile would mostly wake a sleeping thread (a
 // system call, and on a busy machine the owner's processor given away) for every tile.
 constexpr size_t GROUP_TILES = 8;
-// Enough groups in flight that the owner seldom waits for a buffer, and a group's worth
-// of buffers filled ahead besides.
+// Enough groups in flight that the owner seldom waits for a buffer.
 constexpr size_t GROUPS_IN_FLIGHT = 7;
 constexpr size_t SLOTS = GROUP_TILES * (GROUPS_IN_FLIGHT + 1);
 
@@ -48,7 +46,8 @@ void TilePipeline::WaitForSlot(Slot& slot) {
         return;
     if (!slot.task)
         Flush();
-    pool.Wait(slot.task);
+    if (!WorkPool::Done(slot.task))
+        pool.Wait(slot.task);
     slot.task = nullptr;
     slot.inFlight = false;
 }
@@ -56,7 +55,10 @@ void TilePipeline::WaitForSlot(Slot& slot) {
 TilePipeline::Slot* TilePipeline::FreeSlot() {
     for (size_t i = 0; i < slots.size(); ++i) {
         Slot* slot = slots[(next + i) % slots.size()].get();
-        if (!slot->inFlight && !slot->foretold && slot != current) {
+        // A slot whose work has run is free, though nobody has waited for it yet.
+        if (slot->inFlight && slot->task && WorkPool::Done(slot->task))
+            WaitForSlot(*slot);
+        if (!slot->inFlight && slot != current) {
             next = (next + i + 1) % slots.size();
             return slot;
         }
@@ -70,46 +72,24 @@ bool TilePipeline::Reserve(Slot& slot, size_t bytes) {
     return slot.buffer != nullptr;
 }
 
-void TilePipeline::DropAhead() {
-    for (Slot* slot : ahead) {
-        WaitForSlot(*slot);
-        slot->foretold = false;
-    }
-    ahead.clear();
-}
-
 FarBlock* TilePipeline::Acquire(size_t bytes, const TileRect& rect, TileWork copyBack) {
-    Slot* chosen = nullptr;
-    if (!ahead.empty() && ahead.front()->rect == rect && ahead.front()->buffer->size() >= bytes) {
-        chosen = ahead.front();
-        ahead.pop_front();
-        chosen->foretold = false;
-        WaitForSlot(*chosen); // its fill
-    } else {
-        // Not as foretold: the tiles come in some other order from here on.
-        DropAhead();
-    }
-    bool filled = chosen != nullptr;
+    // Any free slot: a group held up on a busy processor then delays only its own slots.
+    // With none free, the oldest one.
+    Slot* chosen = FreeSlot();
     if (!chosen) {
-        // Any free slot: a group held up on a busy processor then delays only its own
-        // slots. With none free, the oldest one.
-        chosen = FreeSlot();
-        if (!chosen) {
-            chosen = slots[next].get();
-            next = (next + 1) % slots.size();
-        }
+        chosen = slots[next].get();
+        next = (next + 1) % slots.size();
     }
     Slot& slot = *chosen;
     WaitForSlot(slot);
     // A tile written over one still in flight waits for it: the later tile wins, as
     // when tiles are copied one after the other.
     for (const std::unique_ptr<Slot>& other : slots)
-        if (other->inFlight && !other->foretold && Overlap(other->rect, rect))
+        if (other->inFlight && Overlap(other->rect, rect))
             WaitForSlot(*other);
-    if (!filled && !Reserve(slot, bytes))
+    if (!Reserve(slot, bytes))
         return nullptr;
-    if (!filled)
-        fill(rect, slot.buffer->data());
+    fill(rect, slot.buffer->data());
     slot.rect = rect;
     slot.copyBack = std::move(copyBack);
     slot.jobs.clear();
@@ -118,32 +98,6 @@ FarBlock* TilePipeline::Acquire(size_t bytes, const TileRect& rect, TileWork cop
     slot.servedAtOnce = false;
     current = &slot;
     return slot.buffer.get();
-}
-
-const TileRect* TilePipeline::lastAhead() const {
-    return ahead.empty() ? nullptr : &ahead.back()->rect;
-}
-
-void TilePipeline::FillAhead(const std::vector<std::pair<TileRect, size_t>>& foretold) {
-    std::vector<Slot*> filling;
-    for (const auto& [rect, bytes] : foretold) {
-        Slot* slot = FreeSlot();
-        if (!slot || !Reserve(*slot, bytes))
-            break;
-        slot->rect = rect;
-        slot->foretold = true;
-        slot->inFlight = true;
-        filling.push_back(slot);
-        ahead.push_back(slot);
-    }
-    if (filling.empty())
-        return;
-    WorkPool::TaskHandle task = pool.Submit([this, filling](int) {
-        for (Slot* slot : filling)
-            fill(slot->rect, slot->buffer->data());
-    });
-    for (Slot* slot : filling)
-        slot->task = task;
 }
 
 namespace {
@@ -238,7 +192,6 @@ void TilePipeline::Flush() {
 void TilePipeline::Finish() {
     current = nullptr;
     Flush();
-    DropAhead();
     for (const std::unique_ptr<Slot>& slot : slots)
         WaitForSlot(*slot);
 }
@@ -246,11 +199,9 @@ void TilePipeline::Finish() {
 void TilePipeline::Abandon() {
     current = nullptr;
     ready.clear();
-    ahead.clear();
     pool.DropQueued();
     for (const std::unique_ptr<Slot>& slot : slots) {
         slot->inFlight = false;
-        slot->foretold = false;
         slot->task = nullptr;
     }
 }

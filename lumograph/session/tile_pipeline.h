@@ -10,16 +10,10 @@
 //
 // Any other request (a preview's, or one that reads a tile buffer) is served at once,
 // after the work queued so far, so that it sees what the sequential host would show.
-//
-// The filling of a buffer with the image's pixels before its call would be the owner's
-// work; the host may instead foretell the tiles to come (FillAhead) and have buffers
-// filled for them on the pool. A tile that comes as foretold gets its buffer filled;
-// one that does not is filled as before.
 #pragma once
 #include "lumograph/parallel/work_pool.h"
 #include "lumograph/session/far_block.h"
 #include "lumograph/session/service_provider.h"
-#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -46,12 +40,6 @@ class TilePipeline {
     // to be handed to the plug-in for its next continue call; `copyBack` takes the
     // finished tile into the output on the pool. Null when the memory cannot be had.
     FarBlock* Acquire(size_t bytes, const TileRect& rect, TileWork copyBack);
-    // How many foretold tiles have buffers being filled, and the last of them.
-    size_t aheadCount() const { return ahead.size(); }
-    const TileRect* lastAhead() const;
-    // Fills buffers (of the byte counts given) on the pool for tiles foretold to come in
-    // this order, as far as free buffers allow.
-    void FillAhead(const std::vector<std::pair<TileRect, size_t>>& foretold);
     // The continue call for the acquired tile returned: its work goes to the pool.
     void Submit();
     // Waits for every tile's work.
@@ -72,7 +60,6 @@ class TilePipeline {
     Slot* FreeSlot();
     // Makes sure the slot's buffer holds `bytes`; false when the memory cannot be had.
     static bool Reserve(Slot& slot, size_t bytes);
-    void DropAhead();
 
     WorkPool& pool;
     ServiceProvider& services;
@@ -81,5 +68,4 @@ class TilePipeline {
     size_t next = 0;
     Slot* current = nullptr;  // the tile of the continue call under way
     std::vector<Slot*> ready; // tiles whose calls have ended, not yet handed to the pool
-    std::deque<Slot*> ahead;  // buffers filled or being filled for foretold tiles, in order
 };
