@@ -29,6 +29,56 @@ std::string FolderOf(const std::string& name) {
     return slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
 }
 
+// The temporary file's stream writes straight to its descriptor and, every few megabytes,
+// has the system start writing what came so far to disk: the flush before the rename
+// then finds most of the file there already instead of writing all of it at that point.
+constexpr off_t WRITEBACK_BYTES = 4 << 20;
+
+struct FileSink {
+    int descriptor;
+    off_t written = 0;
+    off_t writebackFrom = 0; // the start of the bytes not yet sent to the disk
+};
+
+ssize_t SinkWrite(void* cookie, const char* bytes, size_t count) {
+    auto* sink = static_cast<FileSink*>(cookie);
+    for (size_t done = 0; done < count;) {
+        ssize_t wrote = write(sink->descriptor, bytes + done, count - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return done > 0 ? static_cast<ssize_t>(done) : -1;
+        done += static_cast<size_t>(wrote);
+        sink->written += wrote;
+    }
+    if (sink->written - sink->writebackFrom >= WRITEBACK_BYTES) {
+        // Only a hint: where the system cannot, the flush at the end does it all.
+        sync_file_range(sink->descriptor, sink->writebackFrom, sink->written - sink->writebackFrom,
+                        SYNC_FILE_RANGE_WRITE);
+        sink->writebackFrom = sink->written;
+    }
+    return static_cast<ssize_t>(count);
+}
+
+int SinkClose(void* cookie) {
+    auto* sink = static_cast<FileSink*>(cookie);
+    int result = close(sink->descriptor);
+    delete sink;
+    return result;
+}
+
+// A buffered stream on `descriptor` that owns it; null when it cannot be made.
+FILE* OpenSink(int descriptor) {
+    auto* sink = new FileSink{descriptor};
+    cookie_io_functions_t functions{};
+    functions.write = SinkWrite;
+    functions.close = SinkClose;
+    FILE* stream = fopencookie(sink, "wb", functions);
+    if (!stream)
+        delete sink;
+    return stream;
+}
+
 // After a rename the new name is only in the folder's cached copy until it is flushed.
 int FlushFolder(const std::string& folder) {
     int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
@@ -86,7 +136,8 @@ Status AtomicOutput::Open() {
         return CannotWrite(name, error);
     fchmod(descriptor, OutputMode(name));
     temporaryName = pattern;
-    file = fdopen(descriptor, "wb");
+    file = OpenSink(descriptor);
+    temporaryDescriptor = file ? descriptor : -1;
     if (!file) {
         error = errno;
         close(descriptor);
@@ -113,7 +164,7 @@ Status AtomicOutput::Commit() {
         return CannotWrite(name, EBADF);
     bool failed = std::ferror(file) != 0;
     int error = errno;
-    if (!failed && (std::fflush(file) != 0 || fsync(fileno(file)) != 0)) {
+    if (!failed && (std::fflush(file) != 0 || fsync(temporaryDescriptor) != 0)) {
         failed = true;
         error = errno;
     }
@@ -122,6 +173,7 @@ Status AtomicOutput::Commit() {
         error = errno;
     }
     file = nullptr;
+    temporaryDescriptor = -1;
     if (!failed && std::rename(temporaryName.c_str(), name.c_str()) != 0) {
         failed = true;
         error = errno;
@@ -145,6 +197,7 @@ void AtomicOutput::Abandon() {
     if (file) {
         std::fclose(file);
         file = nullptr;
+        temporaryDescriptor = -1;
     }
     if (!temporaryName.empty()) {
         unlink(temporaryName.c_str());

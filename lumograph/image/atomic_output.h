@@ -29,6 +29,7 @@ class AtomicOutput {
     std::string name;
     std::string temporaryName;
     FILE* file = nullptr;
+    int temporaryDescriptor = -1; // the temporary file's, which `file` owns
     // The stream's buffer: stdio takes a size only with a buffer to go with it.
     std::unique_ptr<char[]> buffer;
     bool toStandardOutput = false;
