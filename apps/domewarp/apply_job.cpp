@@ -6,6 +6,7 @@
 #include "lumograph/image/color_model.h"
 #include "lumograph/image/exif_orientation.h"
 #include "lumograph/image/orientation.h"
+#include "lumograph/image/row_file.h"
 #include "lumograph/image/sample_depth.h"
 #include "lumograph/session/cancel_signal.h"
 #include "lumograph/session/far_pixel_storage.h"
@@ -285,6 +286,15 @@ Status ApplyWorker::Process(size_t index) {
                                              Selection{0, 0, image.value().height(), image.value().width()}));
     if (CancelRequested())
         return Failure(FailureKind::INTERRUPTED, run.inputName + ": cancelled");
+    // A file that takes its rows in any order gets them while the filter runs.
+    std::unique_ptr<RowFile> rowFile;
+    if (RowFile::Suits(image.value(), output, save)) {
+        Outcome<std::unique_ptr<RowFile>> opened = RowFile::Open(image.value(), output, save);
+        if (!opened.ok())
+            return opened.failure();
+        rowFile = std::move(opened.value());
+        run.rows = rowFile.get();
+    }
     Outcome<Image> filtered = host->Apply(image.value(), run);
     if (!filtered.ok())
         return filtered.failure();
@@ -292,7 +302,7 @@ Status ApplyWorker::Process(size_t index) {
     image = Failure();
     if (CancelRequested())
         return Failure(FailureKind::INTERRUPTED, run.inputName + ": cancelled");
-    Status saved = SaveImageFile(filtered.value(), output, save);
+    Status saved = rowFile ? rowFile->Commit() : SaveImageFile(filtered.value(), output, save);
     if (saved.ok())
         ReportDetail("wrote " + (output == "-" ? std::string("standard output") : output) + " from " +
                      run.inputName + " (" + std::to_string(filtered.value().width()) + "x" +

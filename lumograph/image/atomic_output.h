@@ -21,6 +21,8 @@ class AtomicOutput {
 
     Status Open();
     FILE* stream() const { return file; }
+    // The temporary file's descriptor, for writes at offsets (-1 for standard output).
+    int descriptor() const { return temporaryDescriptor; }
     Status Commit();
     void Abandon();
 

@@ -274,27 +274,35 @@ void BigEndianRow(const Image& image, int32_t y, uint8_t* out) {
 }
 } // namespace
 
-Status EncodeNetpbm(const Image& image, FILE* out, NetpbmKind kind, AbandonCheck abandon) {
-    int written;
+Outcome<std::string> NetpbmHeaderText(const Image& image, NetpbmKind kind) {
     const int maxval = image.bytesPerSample() == 2 ? 65535 : 255;
+    char text[160];
     if (kind == NetpbmKind::PGM && image.colorModel() == COLOR_GRAY) {
-        written = std::fprintf(out, "P5\n%d %d\n%d\n", image.width(), image.height(), maxval);
+        std::snprintf(text, sizeof text, "P5\n%d %d\n%d\n", image.width(), image.height(), maxval);
     } else if (kind == NetpbmKind::PPM && image.colorModel() == COLOR_RGB) {
-        written = std::fprintf(out, "P6\n%d %d\n%d\n", image.width(), image.height(), maxval);
+        std::snprintf(text, sizeof text, "P6\n%d %d\n%d\n", image.width(), image.height(), maxval);
     } else if (kind == NetpbmKind::PAM) {
         const char* tupleType = image.colorModel() == COLOR_GRAY         ? "GRAYSCALE"
                                 : image.colorModel() == COLOR_GRAY_ALPHA ? "GRAYSCALE_ALPHA"
                                 : image.colorModel() == COLOR_RGB        ? "RGB"
                                 : image.colorModel() == COLOR_RGBA       ? "RGB_ALPHA"
                                                                          : "CMYK";
-        written = std::fprintf(out, "P7\nWIDTH %d\nHEIGHT %d\nDEPTH %d\nMAXVAL %d\nTUPLTYPE %s\nENDHDR\n",
-                               image.width(), image.height(), image.channels(), maxval, tupleType);
+        std::snprintf(text, sizeof text,
+                      "P7\nWIDTH %d\nHEIGHT %d\nDEPTH %d\nMAXVAL %d\nTUPLTYPE %s\nENDHDR\n", image.width(),
+                      image.height(), image.channels(), maxval, tupleType);
     } else {
         return Failure(FailureKind::UNSUPPORTED, std::string(kind == NetpbmKind::PGM ? "PGM" : "PPM") +
                                                      " cannot hold a " + ColorModelName(image.colorModel()) +
                                                      " image (use .pam or .pnm)");
     }
-    if (written < 0)
+    return std::string(text);
+}
+
+Status EncodeNetpbm(const Image& image, FILE* out, NetpbmKind kind, AbandonCheck abandon) {
+    Outcome<std::string> header = NetpbmHeaderText(image, kind);
+    if (!header.ok())
+        return header.failure();
+    if (std::fwrite(header.value().data(), 1, header.value().size(), out) != header.value().size())
         return Failure(FailureKind::CANNOT_WRITE, "write error");
     std::vector<uint8_t> wideRow(image.bytesPerSample() == 2 ? image.rowBytes() : 0);
     for (int32_t y = 0; y < image.height(); ++y) {

@@ -8,9 +8,13 @@
 #include "lumograph/image/decode_context.h"
 #include "lumograph/image/image.h"
 #include <cstdio>
+#include <string>
 
 Outcome<Image> DecodeNetpbm(ByteSource& source, const DecodeContext& context);
 
 enum class NetpbmKind { PGM, PPM, PAM };
+// The header that starts a raw file of `image` in `kind`; fails where `kind` cannot hold
+// the image's colour model.
+Outcome<std::string> NetpbmHeaderText(const Image& image, NetpbmKind kind);
 // `abandon` as for EncodePng.
 Status EncodeNetpbm(const Image& image, FILE* out, NetpbmKind kind, AbandonCheck abandon = nullptr);

@@ -12,6 +12,7 @@
 #include "host/protocol/filter_param_block.h"
 #include "host/protocol/plugin_codes.h"
 #include "lumograph/image/image.h"
+#include "lumograph/image/row_sink.h"
 #include "lumograph/parallel/work_pool.h"
 #include "lumograph/session/far_block.h"
 #include "lumograph/session/plugin_module.h"
@@ -40,6 +41,9 @@ struct FilterRunOptions {
     bool ignoreMask = false;            // offered but suppressed
     bool requestParameters = false;     // a parameters call first (the plug-in's dialog)
     bool showProgress = true;           // the progress bar on a terminal
+    // When set, every row of the output goes here with its final bytes before the run
+    // answers, most of them while the run goes on (see FilterRun).
+    RowSink* rows = nullptr;
 };
 
 struct StoredSettings {

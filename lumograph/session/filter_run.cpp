@@ -147,6 +147,8 @@ void FilterRun::FillUncovered() {
         auto copySource = [&](int32_t from, int32_t to) {
             if (to <= from)
                 return;
+            if (bands)
+                bands[static_cast<int32_t>(i) / BAND_ROWS].stale = true;
             copyInto(output, source, from, to);
             if (wideSource)
                 copyInto(wideOutput, *wideSource, from, to);
@@ -365,10 +367,56 @@ void FilterRun::CopyTileBack(const HostRect& area, int16_t first, int16_t last, 
         std::memcpy(to, in.Row(y) + area.left.get() * pixel, rowBytes);
         CopyChannels(to, from, rowBytes, pixel, static_cast<size_t>(in.bytesPerSample()), first, last);
     };
-    for (int32_t r = 0; r < HostRectHeight(area); ++r) {
-        copyRow(output, source, tile, r);
-        if (wide)
-            copyRow(wideOutput, *wideSource, wide, r);
+    const int32_t top = area.top.get(), bottom = area.bottom.get();
+    auto copyRows = [&](int32_t from, int32_t to) {
+        for (int32_t y = from; y < to; ++y) {
+            copyRow(output, source, tile, y - top);
+            if (wide)
+                copyRow(wideOutput, *wideSource, wide, y - top);
+        }
+    };
+    if (!bands) {
+        copyRows(top, bottom);
+        return;
+    }
+    // Rows outside the selection belong to no band: they go to the sink at the end.
+    copyRows(top, std::min(bottom, selection.top));
+    copyRows(std::max(top, selection.bottom), bottom);
+    const bool beyondColumns = area.left.get() < selection.left || area.right.get() > selection.right;
+    const int64_t columns = std::max(0, std::min<int32_t>(area.right.get(), selection.right) -
+                                            std::max<int32_t>(area.left.get(), selection.left));
+    const int64_t selectionWidth = selection.right - selection.left;
+    int32_t from = std::max(top, selection.top), to = std::min(bottom, selection.bottom);
+    for (int32_t b = (from - selection.top) / BAND_ROWS; from < to; ++b) {
+        const int32_t bandTop = selection.top + b * BAND_ROWS;
+        const int32_t bandBottom = std::min(bandTop + BAND_ROWS, selection.bottom);
+        const int32_t end = std::min(to, bandBottom);
+        OutputBand& band = bands[b];
+        std::lock_guard<std::mutex> guard(band.lock);
+        copyRows(from, end);
+        band.pixels += columns * (end - from);
+        band.stale = band.stale || beyondColumns;
+        if (!band.handed && !band.stale && band.pixels == int64_t{bandBottom - bandTop} * selectionWidth) {
+            options.rows->WriteRows(output, bandTop, bandBottom);
+            band.handed = true;
+        }
+        from = end;
+    }
+}
+
+void FilterRun::HandOverRemainingRows(const Image& result) {
+    if (!options.rows)
+        return;
+    options.rows->WriteRows(result, 0, selection.top);
+    options.rows->WriteRows(result, selection.bottom, result.height());
+    const int64_t selectionWidth = selection.right - selection.left;
+    for (int32_t bandTop = selection.top, b = 0; bandTop < selection.bottom; bandTop += BAND_ROWS, ++b) {
+        const int32_t bandBottom = std::min(bandTop + BAND_ROWS, selection.bottom);
+        // Filled exactly once over and handed over then: what the sink holds is final.
+        if (bands && bands[b].handed && !bands[b].stale &&
+            bands[b].pixels == int64_t{bandBottom - bandTop} * selectionWidth)
+            continue;
+        options.rows->WriteRows(result, bandTop, bandBottom);
     }
 }
 
@@ -388,6 +436,12 @@ Outcome<Image> FilterRun::Execute() {
     if (!prepared.ok())
         return prepared.failure();
     LayRecord();
+    // A blend by the mask at the end changes every band, and the 16-bit output is not
+    // the one the tiles fill: then everything goes to the sink at the end.
+    if (options.rows && !maskInUse && !wideSource) {
+        int32_t bandCount = (selection.bottom - selection.top + BAND_ROWS - 1) / BAND_ROWS;
+        bands = std::make_unique<OutputBand[]>(static_cast<size_t>(bandCount));
+    }
     host.services().ClearRefusal();
     // The pool resamples 8-bit tiles; a run that follows a 16-bit copy stays tile by tile.
     if (host.workPool() && host.workPool()->threads() > 1 && !wideSource)
@@ -443,5 +497,7 @@ Outcome<Image> FilterRun::Execute() {
         return finished.failure();
     FillUncovered();
     ApplyMaskFollowUp();
-    return std::move(wideSource ? wideOutput : output);
+    Image& result = wideSource ? wideOutput : output;
+    HandOverRemainingRows(result);
+    return std::move(result);
 }

@@ -1,11 +1,18 @@
 // One run of a FilterHost over one image: checks the request, lays out the record,
 // delivers the buffers each step asks for, copies every finished tile into the output
 // and calls finish whatever happened after prepare.
+//
+// With a row sink, the selection's rows go to it in bands of a tile's height while the
+// run goes on: a band goes as soon as the tiles have filled it exactly once over, from
+// the copy of the tile that completes it. Whatever may have changed a band after that (a
+// plug-in that comes back to it, leaves part of it to the host, or has the host blend by
+// the mask) has it go again at the end, with the rows outside the selection.
 #pragma once
 #include "lumograph/session/far_image_area.h"
 #include "lumograph/session/filter_host.h"
 #include "lumograph/session/tile_pipeline.h"
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -35,6 +42,8 @@ class FilterRun {
     void CopyTileBack(const HostRect& area, int16_t first, int16_t last, const uint8_t* tile,
                       const uint8_t* wide);
     void FillUncovered();
+    // Hands the sink every row it does not yet hold as it finally is.
+    void HandOverRemainingRows(const Image& result);
     void ApplyMaskFollowUp();
     std::string FollowRequest(const ResampleJob& request);
     Failure Fail(FailureKind kind, const std::string& reason) const;
@@ -57,6 +66,15 @@ class FilterRun {
     std::vector<uint8_t> wideTile;
     // Per row of the selection: the column spans the tiles have written.
     std::vector<std::vector<std::pair<int32_t, int32_t>>> covered;
+    // The selection's bands of rows on their way to the row sink (empty without one).
+    struct OutputBand {
+        std::mutex lock;     // a tile's copy into the band, or the band's hand-over
+        int64_t pixels = 0;  // of the selection, copied into the band so far
+        bool handed = false; // went to the sink once full
+        bool stale = false;  // changed where the count does not see: must go again
+    };
+    std::unique_ptr<OutputBand[]> bands;
+    static constexpr int32_t BAND_ROWS = TILE_MAX_HEIGHT;
     // With a work pool of more than one thread and 8-bit samples; last, so that its
     // work ends before the buffers go.
     std::unique_ptr<TilePipeline> pipeline;

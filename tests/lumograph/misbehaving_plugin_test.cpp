@@ -8,6 +8,7 @@
 #include "lumograph/session/far_pixel_storage.h"
 #include "lumograph/session/filter_host.h"
 #include "platform/kernel.h"
+#include "tests/lumograph/recording_sink.h"
 #include "tests/lumograph/test_images.h"
 #include <algorithm>
 #include <cstring>
@@ -31,19 +32,21 @@ enum class Misdeed {
     HALF_COVERED, // fills only the upper half of the selection
     READS_BACK,   // resamples its tile's channel 0 into a block of its own and copies that into channel 2
     COLUMNS,      // 8 x 8 tiles column by column, top to bottom, writing only each tile's left half
+    TWICE,        // the whole selection as one tile of 0x42, then the same tile again as 0x43
 };
 
 struct StandIn {
     Misdeed misdeed = Misdeed::NONE;
+    int continues = 0;
     std::vector<int16_t> selectors;
     std::unique_ptr<FarBlock> scratch; // a request record and its cell
 };
 StandIn standIn;
 
-void FillTarget(FilterParamBlock& block) {
+void FillTarget(FilterParamBlock& block, uint8_t value = 0x42) {
     int32_t rows = HostRectHeight(block.targetArea), stride = block.targetRowStride.get();
     auto* target = static_cast<uint8_t*>(FarResolve(block.targetPixels.get(), rows * stride));
-    std::memset(target, 0x42, rows * stride);
+    std::memset(target, value, rows * stride);
 }
 
 void AskToResampleOutside(FilterParamBlock& block) {
@@ -182,7 +185,11 @@ extern "C" void StandInEntry(int16_t selector, uint32_t params, uint32_t, uint32
             WriteLeftHalfAndMoveDown(block);
             break;
         }
-        FillTarget(block);
+        if (m == Misdeed::TWICE && ++standIn.continues == 1) {
+            FillTarget(block);
+            break;
+        }
+        FillTarget(block, m == Misdeed::TWICE ? 0x43 : 0x42);
         if (m == Misdeed::READS_BACK)
             ResampleAndReadBack(block);
         if (m != Misdeed::NEVER_ENDS)
@@ -243,8 +250,9 @@ INSTANTIATE_TEST_SUITE_P(
         MisdeedCase{"never_ends", Misdeed::NEVER_ENDS, FailureKind::PLUGIN_FAILED, "does not finish"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The stand-in run over a 40 x 30 RGB pattern, with a work pool of `threads`.
-Image RunStandIn(Misdeed misdeed, int threads, const Selection& selection) {
+// The stand-in run over a 40 x 30 RGB pattern, with a work pool of `threads`, its rows
+// handed to `rows` when given.
+Image RunStandIn(Misdeed misdeed, int threads, const Selection& selection, RowSink* rows = nullptr) {
     standIn = StandIn{};
     standIn.misdeed = misdeed;
     Outcome<std::unique_ptr<FilterHost>> host = FilterHost::WithEntryPoint(StandInEntry, "stand-in");
@@ -256,6 +264,7 @@ Image RunStandIn(Misdeed misdeed, int threads, const Selection& selection) {
     Image image = MakePatternImage(40, 30, COLOR_RGB, AllocateFarPixels);
     FilterRunOptions options;
     options.selection = selection;
+    options.rows = rows;
     Outcome<Image> result = host.value()->Apply(image, options);
     EXPECT_TRUE(result.ok()) << (result.ok() ? "" : result.failure().message);
     return result.ok() ? std::move(result.value()) : Image();
@@ -314,5 +323,30 @@ TEST(WellBehavedStandIn, ARequestItReadsBackIsServedBeforeItsCallReturnsOnAPoolT
                 ASSERT_EQ(pixel[2], expected) << x << ", " << y << ", " << threads << " threads";
             }
     }
+}
+TEST(WellBehavedStandIn, HandsEveryRowOverAsItFinallyIsHoweverItsTilesCome) {
+    struct SinkCase {
+        Misdeed misdeed;
+        Selection selection;
+        int mostTimes; // how often a row may come: twice where the first was not final
+    };
+    // One tile, one channel of the tiles, half the selection left to the host, 8 x 8
+    // tiles column by column, and the whole selection written twice over.
+    const SinkCase cases[] = {{Misdeed::NONE, {3, 4, 20, 30}, 1},
+                              {Misdeed::ONE_CHANNEL, {3, 4, 20, 30}, 1},
+                              {Misdeed::HALF_COVERED, {3, 4, 20, 30}, 1},
+                              {Misdeed::COLUMNS, {3, 4, 27, 37}, 1},
+                              {Misdeed::TWICE, {0, 0, 30, 40}, 2}};
+    for (const SinkCase& c : cases)
+        for (int threads : {1, 3}) {
+            RecordingSink sink(MakePatternImage(40, 30, COLOR_RGB));
+            Image result = RunStandIn(c.misdeed, threads, c.selection, &sink);
+            ASSERT_EQ(result.height(), 30);
+            EXPECT_TRUE(SameImage(sink.rows, result)) << static_cast<int>(c.misdeed) << ", " << threads;
+            for (int32_t y = 0; y < 30; ++y) {
+                EXPECT_GE(sink.times[y], 1) << "row " << y;
+                EXPECT_LE(sink.times[y], c.mostTimes) << "row " << y;
+            }
+        }
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include "lumograph/session/cancel_signal.h"
 #include "lumograph/session/far_pixel_storage.h"
 #include "lumograph/session/filter_host.h"
+#include "tests/lumograph/recording_sink.h"
 #include "tests/lumograph/test_images.h"
 #include <gtest/gtest.h>
 
@@ -48,16 +49,32 @@ TEST_P(ParallelRuns, GiveTheSequentialImageForEveryThreadCount) {
         options.selection = Selection{11, 17, 190, 280};
     if (c.mask)
         options.mask = &mask.value();
+    // The sequential host hands each band of rows over as soon as its last tile is
+    // copied, long before the last tile (unless there is a mask to blend by at the end).
+    RecordingSink first(image);
+    options.rows = &first;
+    host->services().onResample = [&](int16_t, const uint8_t*) { ++first.requests; };
     Outcome<Image> sequential = host->Apply(image, options);
+    host->services().onResample = nullptr;
     ASSERT_TRUE(sequential.ok()) << sequential.failure().message;
     ASSERT_FALSE(SameImage(image, sequential.value()));
+    EXPECT_TRUE(SameImage(sequential.value(), first.rows));
+    if (!c.mask) {
+        EXPECT_LT(first.requestsAtFirst, first.requests.load() / 2);
+    }
     for (int threads : {2, 3, 8}) {
         WorkPool pool(threads);
         host->SetWorkPool(&pool);
+        // The rows handed over while the run goes on end up as the image it answers.
+        RecordingSink sink(image);
+        options.rows = &sink;
         Outcome<Image> pooled = host->Apply(image, options);
         host->SetWorkPool(nullptr);
         ASSERT_TRUE(pooled.ok()) << pooled.failure().message;
         EXPECT_TRUE(SameImage(sequential.value(), pooled.value())) << threads << " threads";
+        EXPECT_TRUE(SameImage(pooled.value(), sink.rows)) << threads << " threads";
+        for (int32_t y = 0; y < image.height(); ++y)
+            ASSERT_EQ(sink.times[y], 1) << "row " << y << ", " << threads << " threads";
     }
 }
 
