@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake make g++ clang pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libpng-dev libjpeg62-turbo-dev libsdl2-dev libcli11-dev xvfb xauth libclang-rt-14-dev
-          help2man dpkg-dev)
+          help2man dpkg-dev x11-utils)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

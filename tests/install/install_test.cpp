@@ -1,7 +1,7 @@
 // The installed command: `cmake --install` with DESTDIR (what `make install` runs) and the
 // .deb unpacked with dpkg -x, each into a clean folder, then run from another folder. It
-// must find its plug-in and libplatform by its own location, and bring its manual page
-// and bash completion.
+// must find its plug-in, libplatform and the window module by its own location, and
+// bring its manual page and bash completion.
 #include "apps/domewarp/exit_status.h"
 #include "tests/apps/command_runner.h"
 #include "tests/lumograph/test_images.h"
@@ -37,6 +37,28 @@ void ExpectWorks(const std::string& command, const std::string& pluginFolder) {
         << plugins.out;
 }
 
+// The window module beside libplatform in `libFolder`, loadable there with all it needs.
+void ExpectWindowModule(const std::string& libFolder) {
+    std::string module = libFolder + "/window_display.so";
+    EXPECT_EQ(Shell("test -f " + Quoted(module) + " && ! ldd " + Quoted(module) + " | grep -q 'not found'"),
+              0)
+        << module;
+}
+
+// Runs the command with DISPLAY set for the length of one run.
+CommandResult RunWithScreen(const TempFolder& folder, const std::vector<std::string>& args,
+                            const std::string& command) {
+    const char* before = std::getenv("DISPLAY");
+    std::string saved = before != nullptr ? before : "";
+    setenv("DISPLAY", ":0", 1);
+    CommandResult result = RunCommand(folder, args, "/dev/null", command);
+    if (before != nullptr)
+        setenv("DISPLAY", saved.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+    return result;
+}
+
 // The completion script answers the command's words and options.
 std::string Complete(const std::string& script, const std::string& command, const std::string& words,
                      int current) {
@@ -57,6 +79,7 @@ TEST(Install, DestdirInstallRunsFromAnotherFolder) {
     std::string prefix = root.path() + "/opt/dw";
     std::string command = prefix + "/bin/domewarp";
     ExpectWorks(command, prefix + "/bin/../lib/domewarp/plugins");
+    ExpectWindowModule(prefix + "/lib/domewarp");
     std::string manual = ReadText(prefix + "/share/man/man1/domewarp.1");
     EXPECT_EQ(manual.rfind(".\\\"", 0), 0u) << "a roff page";
     for (const char* part : {".TH DOMEWARP \"1\"", "APPLY OPTIONS", "\\-\\-amount", "Exit status"})
@@ -74,9 +97,43 @@ TEST(Install, TheDebianPackageUnpacksAndRuns) {
               0);
     std::string deb = packages.Path("domewarp_" DOMEWARP_VERSION_TEXT "_amd64.deb");
     ASSERT_EQ(Shell("dpkg-deb -f " + Quoted(deb) + " Depends | grep -q libpng16-16"), 0);
+    // SDL2 for the window module, which the package ships.
+    ASSERT_EQ(Shell("dpkg-deb -f " + Quoted(deb) + " Depends | grep -q libsdl2"), 0);
     ASSERT_EQ(Shell("dpkg -x " + Quoted(deb) + " " + Quoted(root.path())), 0);
     ExpectWorks(root.path() + "/usr/bin/domewarp", root.path() + "/usr/bin/../lib/domewarp/plugins");
+    ExpectWindowModule(root.path() + "/usr/lib/domewarp");
     EXPECT_EQ(Shell("test -s " + Quoted(root.path() + "/usr/share/man/man1/domewarp.1")), 0);
+}
+
+// An installation that lost its window module still filters and shows dialogs headless:
+// a window asked for fails with the reason, "auto" on a screen says why and runs headless.
+TEST(Install, WithoutTheWindowModuleAWindowFailsClearlyAndAutoRunsHeadless) {
+    TempFolder root, work;
+    ASSERT_EQ(Shell("DESTDIR=" + Quoted(root.path()) +
+                    " " CMAKE_COMMAND_PATH " --install " DOMEWARP_BUILD_DIR " --prefix /opt/dw"),
+              0);
+    std::string module = root.path() + "/opt/dw/lib/domewarp/window_display.so";
+    ASSERT_EQ(std::remove(module.c_str()), 0);
+    std::string command = root.path() + "/opt/dw/bin/domewarp";
+    ExpectWorks(command, root.path() + "/opt/dw/bin/../lib/domewarp/plugins");
+
+    CommandResult window = RunCommand(work, {"about", "--display", "window"}, "/dev/null", command);
+    EXPECT_EQ(window.status, EXIT_BAD_VALUE);
+    // The folder as libplatform was found, through the command's RUNPATH.
+    std::string reason = "cannot open a window: cannot load the window module: " + root.path() +
+                         "/opt/dw/bin/../lib/domewarp/window_display.so";
+    EXPECT_EQ(window.err.rfind("domewarp: " + reason + ": ", 0), 0u) << window.err;
+    EXPECT_EQ(std::count(window.err.begin(), window.err.end(), '\n'), 1) << window.err;
+
+    CommandResult automatic =
+        RunWithScreen(work, {"about", "--display", "auto", "--screenshot", "auto.png"}, command);
+    EXPECT_EQ(automatic.status, EXIT_LEFT_OPEN) << automatic.err;
+    EXPECT_EQ(automatic.err.rfind("display: " + reason + ": ", 0), 0u) << automatic.err;
+    EXPECT_NE(automatic.err.find("; running headless\n"), std::string::npos) << automatic.err;
+    CommandResult headless =
+        RunCommand(work, {"about", "--display", "headless", "--screenshot", "headless.png"});
+    EXPECT_EQ(headless.status, EXIT_LEFT_OPEN) << headless.err;
+    EXPECT_EQ(Bytes(work.Path("auto.png")), Bytes(work.Path("headless.png")));
 }
 
 TEST(Install, ACopiedCommandAloneSaysWhereItLookedForThePlugin) {

@@ -65,7 +65,6 @@ uint16_t VirtualKeyOfSdl(SDL_Keycode key) {
     }
 }
 
-
 class SdlWindowDevice : public WindowDevice {
   public:
     SdlWindowDevice(SDL_Window* window, int16_t scale) : window(window), scale(scale) {
@@ -253,7 +252,7 @@ std::string SdlFailure() {
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) WindowDevice* CreateWindowDevice(int16_t scale, char* error,
-                                                                                  int32_t errorBytes) {
+                                                                                   int32_t errorBytes) {
     // The video subsystem stays up once started: reconnecting to the server at every
     // window is slow and, with a virtual server, not always granted at once.
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
