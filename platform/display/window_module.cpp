@@ -22,7 +22,13 @@ std::string FolderOfThisLibrary() {
 }
 
 void Load(WindowModule& module) {
-    std::string path = FolderOfThisLibrary() + WINDOW_MODULE_FILE;
+    std::string folder = FolderOfThisLibrary();
+    if (folder.empty()) {
+        // Never a bare name: the loader would take whatever its search path offers.
+        module.failure = "cannot tell the folder of libplatform.so, where " WINDOW_MODULE_FILE " lives";
+        return;
+    }
+    std::string path = folder + WINDOW_MODULE_FILE;
     // Kept open for the life of the process: SDL2 stays initialised between windows.
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {

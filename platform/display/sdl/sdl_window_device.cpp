@@ -8,6 +8,7 @@
 #include <SDL2/SDL.h>
 #include <deque>
 #include <string>
+#include <type_traits>
 
 namespace {
 uint16_t VirtualKeyOfSdl(SDL_Keycode key) {
@@ -251,8 +252,7 @@ std::string SdlFailure() {
 }
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) WindowDevice* CreateWindowDevice(int16_t scale, char* error,
-                                                                                   int32_t errorBytes) {
+extern "C" WindowDevice* CreateWindowDevice(int16_t scale, char* error, int32_t errorBytes) {
     // The video subsystem stays up once started: reconnecting to the server at every
     // window is slow and, with a virtual server, not always granted at once.
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
@@ -267,3 +267,5 @@ extern "C" __attribute__((visibility("default"))) WindowDevice* CreateWindowDevi
     }
     return new SdlWindowDevice(window, scale);
 }
+static_assert(std::is_same_v<decltype(&CreateWindowDevice), CreateWindowDeviceProc>,
+              "the entry point libplatform looks up");
