@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 // Libraries that only a window needs: SDL2, the window system's, the input method's and
@@ -124,10 +125,13 @@ TEST(WindowModule, HeadlessDisplayMapsNoWindowLibraries) {
 TEST(WindowModule, HeadlessCommandRunsLoadNoWindowLibraries) {
     TempFolder folder;
     WritePpm(folder.Path("in.ppm"));
+    WritePpm(folder.Path("second.ppm"));
+    ASSERT_EQ(mkdir(folder.Path("out").c_str(), 0755), 0);
     const std::vector<std::vector<std::string>> runs = {
         {"--version"},
         {"apply", "in.ppm", "-o", "out.ppm"},
         {"apply", "in.ppm", "-o", "out-4.ppm", "--threads", "4", "--amount", "-40"},
+        {"apply", "-j", "2", "--out-dir", "out", "in.ppm", "second.ppm"},
         {"about", "--display", "headless", "--screenshot", "about.png"},
     };
     for (const std::vector<std::string>& args : runs) {
