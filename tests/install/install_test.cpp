@@ -5,6 +5,7 @@
 #include "apps/domewarp/exit_status.h"
 #include "tests/apps/command_runner.h"
 #include "tests/lumograph/test_images.h"
+#include "tests/platform_display/scoped_environment.h"
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -43,20 +44,6 @@ void ExpectWindowModule(const std::string& libFolder) {
     EXPECT_EQ(Shell("test -f " + Quoted(module) + " && ! ldd " + Quoted(module) + " | grep -q 'not found'"),
               0)
         << module;
-}
-
-// Runs the command with DISPLAY set for the length of one run.
-CommandResult RunWithScreen(const TempFolder& folder, const std::vector<std::string>& args,
-                            const std::string& command) {
-    const char* before = std::getenv("DISPLAY");
-    std::string saved = before != nullptr ? before : "";
-    setenv("DISPLAY", ":0", 1);
-    CommandResult result = RunCommand(folder, args, "/dev/null", command);
-    if (before != nullptr)
-        setenv("DISPLAY", saved.c_str(), 1);
-    else
-        unsetenv("DISPLAY");
-    return result;
 }
 
 // The completion script answers the command's words and options.
@@ -125,8 +112,10 @@ TEST(Install, WithoutTheWindowModuleAWindowFailsClearlyAndAutoRunsHeadless) {
     EXPECT_EQ(window.err.rfind("domewarp: " + reason + ": ", 0), 0u) << window.err;
     EXPECT_EQ(std::count(window.err.begin(), window.err.end(), '\n'), 1) << window.err;
 
+    ScopedEnvironment screen; // any screen: the module it would need is gone
+    screen.Set("DISPLAY", ":0");
     CommandResult automatic =
-        RunWithScreen(work, {"about", "--display", "auto", "--screenshot", "auto.png"}, command);
+        RunCommand(work, {"about", "--display", "auto", "--screenshot", "auto.png"}, "/dev/null", command);
     EXPECT_EQ(automatic.status, EXIT_LEFT_OPEN) << automatic.err;
     EXPECT_EQ(automatic.err.rfind("display: " + reason + ": ", 0), 0u) << automatic.err;
     EXPECT_NE(automatic.err.find("; running headless\n"), std::string::npos) << automatic.err;

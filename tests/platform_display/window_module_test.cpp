@@ -8,6 +8,7 @@
 #include "platform/display/window_device.h"
 #include "platform/display/window_display.h"
 #include "tests/apps/command_runner.h"
+#include "tests/platform_display/scoped_environment.h"
 #include "tests/support/xvfb_child.h"
 #include <csignal>
 #include <cstdio>
@@ -79,10 +80,9 @@ std::string Joined(const std::vector<std::string>& files) {
 
 // Runs the command with the loader reporting every object it loads on standard error.
 CommandResult RunReportingLoads(const TempFolder& folder, const std::vector<std::string>& args) {
-    setenv("LD_DEBUG", "files", 1);
-    CommandResult result = RunCommand(folder, args);
-    unsetenv("LD_DEBUG");
-    return result;
+    ScopedEnvironment loaderReports;
+    loaderReports.Set("LD_DEBUG", "files");
+    return RunCommand(folder, args);
 }
 
 // A small binary PPM of the command's input format, different in each corner.
@@ -145,6 +145,32 @@ TEST(WindowModule, HeadlessCommandRunsLoadNoWindowLibraries) {
     }
 }
 
+// A screen named that nobody answers: SDL would start its offscreen driver and the dialog
+// would wait, unseen, for input that never comes. A window asked for fails with the
+// reason; "auto" says it and runs headless, as with no screen named.
+TEST(WindowModule, NoScreenAnsweringFailsAWindowAndRunsAutoHeadless) {
+    TempFolder folder, runtime;
+    ScopedEnvironment noScreen;
+    noScreen.Set("DISPLAY", ":4093").Set("XDG_RUNTIME_DIR", runtime.path()).Remove("WAYLAND_DISPLAY");
+    noScreen.Remove("SDL_VIDEODRIVER");
+    // Bounded, so that a window waiting unseen fails the test rather than hanging it.
+    auto run = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"10", DOMEWARP_COMMAND});
+        return RunCommand(folder, args, "/dev/null", "/usr/bin/timeout");
+    };
+    const std::string reason =
+        "cannot open a window: no screen answered (SDL could start only its offscreen video driver)";
+    CommandResult window = run({"about", "--display", "window"});
+    EXPECT_EQ(window.status, EXIT_BAD_VALUE) << window.err;
+    EXPECT_EQ(window.err, "domewarp: " + reason + "\n");
+    CommandResult automatic = run({"about", "--display", "auto", "--screenshot", "auto.png"});
+    EXPECT_EQ(automatic.status, EXIT_LEFT_OPEN) << automatic.err;
+    EXPECT_EQ(automatic.err.rfind("display: " + reason + "; running headless\n", 0), 0u) << automatic.err;
+    CommandResult headless = RunCommand(folder, {"about", "--display", "headless", "--screenshot", "h.png"});
+    EXPECT_EQ(headless.status, EXIT_LEFT_OPEN) << headless.err;
+    EXPECT_EQ(Bytes(folder.Path("auto.png")), Bytes(folder.Path("h.png")));
+}
+
 TEST(WindowModule, AWindowLoadsTheModuleUnderXvfb) {
     RunChildTestsUnderXvfb("WindowModuleChild.*");
 }
@@ -198,12 +224,15 @@ TEST_F(WindowModuleChild, DISABLED_TheCommandOpensItsWindow) {
     CommandResult headless = RunCommand(folder, {"about", "--display", "headless", "--screenshot", "h.png"});
     ASSERT_EQ(headless.status, EXIT_LEFT_OPEN) << headless.err;
 
-    setenv("LD_DEBUG", "files", 1);
-    pid_t child = fork();
-    if (child == 0)
-        ExecCommand(folder.path(), "/dev/null", folder.Path("out"), folder.Path("err"),
-                    {"about", "--display", "window", "--screenshot", "w.png"});
-    unsetenv("LD_DEBUG");
+    pid_t child = 0;
+    {
+        ScopedEnvironment loaderReports;
+        loaderReports.Set("LD_DEBUG", "files");
+        child = fork();
+        if (child == 0)
+            ExecCommand(folder.path(), "/dev/null", folder.Path("out"), folder.Path("err"),
+                        {"about", "--display", "window", "--screenshot", "w.png"});
+    }
     // Until the window is mapped; xwininfo answers 0 once it is.
     std::string geometry = folder.Path("geometry");
     bool shown = false;

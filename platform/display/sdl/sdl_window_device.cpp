@@ -250,14 +250,35 @@ class SdlWindowDevice : public WindowDevice {
 std::string SdlFailure() {
     return std::string("cannot open a window: ") + SDL_GetError();
 }
+
+// When no window system answers, SDL starts a driver that draws where nobody sees; a
+// window there would wait for input that never comes. Only a driver the user named in
+// SDL_VIDEODRIVER is taken whatever it is.
+bool DriverShowsAScreen(const char* driver) {
+    const char* named = SDL_getenv("SDL_VIDEODRIVER");
+    if (named != nullptr && named[0] != 0)
+        return true;
+    return driver != nullptr && SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0;
+}
 } // namespace
 
 extern "C" WindowDevice* CreateWindowDevice(int16_t scale, char* error, int32_t errorBytes) {
     // The video subsystem stays up once started: reconnecting to the server at every
     // window is slow and, with a virtual server, not always granted at once.
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
-        CopyTruncated(SdlFailure(), error, errorBytes);
-        return nullptr;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
+            CopyTruncated(SdlFailure(), error, errorBytes);
+            return nullptr;
+        }
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!DriverShowsAScreen(driver)) {
+            std::string name = driver != nullptr ? driver : "unnamed";
+            CopyTruncated("cannot open a window: no screen answered (SDL could start only its " + name +
+                              " video driver)",
+                          error, errorBytes);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return nullptr;
+        }
     }
     SDL_Window* window = SDL_CreateWindow("domewarp", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale, SDL_WINDOW_SHOWN);
