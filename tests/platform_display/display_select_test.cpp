@@ -1,32 +1,10 @@
 // Choosing the device for the command's --display and --input-script, and the beep.
 #include "tests/platform_display/headless_fixture.h"
+#include "tests/platform_display/scoped_environment.h"
 #include <cstdlib>
 #include <string>
 
 namespace {
-// Hides the variables that make "auto" open a window, for the length of a test.
-class NoScreenVariables {
-  public:
-    NoScreenVariables() {
-        for (int i = 0; i < 2; ++i) {
-            const char* value = std::getenv(NAMES[i]);
-            saved[i] = value != nullptr ? value : "";
-            had[i] = value != nullptr;
-            unsetenv(NAMES[i]);
-        }
-    }
-    ~NoScreenVariables() {
-        for (int i = 0; i < 2; ++i)
-            if (had[i])
-                setenv(NAMES[i], saved[i].c_str(), 1);
-    }
-
-  private:
-    static constexpr const char* NAMES[2] = {"DISPLAY", "WAYLAND_DISPLAY"};
-    std::string saved[2];
-    bool had[2];
-};
-
 std::string WriteScript(const char* text) {
     std::string path = ::testing::TempDir() + "select_" + std::to_string(getpid()) + ".script";
     FILE* file = std::fopen(path.c_str(), "w");
@@ -49,7 +27,8 @@ TEST_F(DisplaySelectTest, RefusedCombinations) {
 }
 
 TEST_F(DisplaySelectTest, ScriptOrNoScreenPlaysHeadless) {
-    NoScreenVariables hidden;
+    ScopedEnvironment noScreen; // what makes "auto" open a window
+    noScreen.Remove("DISPLAY").Remove("WAYLAND_DISPLAY");
     char error[200];
     std::string script = WriteScript("# one key\n7 key Escape\n");
     for (const char* mode : {"auto", "headless"}) {
