@@ -153,6 +153,9 @@ TEST(WindowModule, NoScreenAnsweringFailsAWindowAndRunsAutoHeadless) {
     ScopedEnvironment noScreen;
     noScreen.Set("DISPLAY", ":4093").Set("XDG_RUNTIME_DIR", runtime.path()).Remove("WAYLAND_DISPLAY");
     noScreen.Remove("SDL_VIDEODRIVER");
+    // Starting SDL leaves the system libraries' allocations (D-Bus) behind, as the
+    // window checks under xvfb-run know: no leak report in sanitizer builds.
+    noScreen.Set("ASAN_OPTIONS", "detect_leaks=0");
     // Bounded, so that a window waiting unseen fails the test rather than hanging it.
     auto run = [&](std::vector<std::string> args) {
         args.insert(args.begin(), {"10", DOMEWARP_COMMAND});
