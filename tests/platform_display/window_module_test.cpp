@@ -236,11 +236,13 @@ TEST_F(WindowModuleChild, DISABLED_TheCommandOpensItsWindow) {
             ExecCommand(folder.path(), "/dev/null", folder.Path("out"), folder.Path("err"),
                         {"about", "--display", "window", "--screenshot", "w.png"});
     }
-    // Until the window is mapped; xwininfo answers 0 once it is.
+    // Until the window is on the screen: xwininfo finds it by its name as soon as it is
+    // made, and says "IsViewable" once it is mapped.
     std::string geometry = folder.Path("geometry");
+    std::string ask = "xwininfo -name domewarp > '" + geometry + "' 2>/dev/null";
     bool shown = false;
     for (int tries = 0; tries < 2000 && !shown; ++tries)
-        shown = std::system(("xwininfo -name domewarp > '" + geometry + "' 2>/dev/null").c_str()) == 0;
+        shown = std::system(ask.c_str()) == 0 && ReadText(geometry).find("IsViewable") != std::string::npos;
     kill(child, SIGTERM);
     int raw = 0;
     waitpid(child, &raw, 0);
