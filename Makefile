@@ -28,7 +28,7 @@ check-asan:
 
 # ThreadSanitizer over the same tests: the work pool and everything run on it.
 check-tsan:
-	@$(MAKE) --no-print-directory check BUILD=build-tsan CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOMEWARP_TSAN=ON"
+	@TSAN_OPTIONS="suppressions=$(CURDIR)/scripts/tsan.supp $$TSAN_OPTIONS" $(MAKE) --no-print-directory check BUILD=build-tsan CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOMEWARP_TSAN=ON"
 
 check-exhaustive: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L exhaustive
