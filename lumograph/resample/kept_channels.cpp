@@ -1,7 +1,11 @@
 #include "lumograph/resample/kept_channels.h"
-#include "lumograph/resample/bilinear_blend.h"
-#include "lumograph/resample/sse41_choice.h"
+#include "lumograph/resample/avx2_kernels.h"
+#include "lumograph/resample/channel_blend.h"
+#include "lumograph/resample/simd_choice.h"
 #include "lumograph/resample/sse41_kernels.h"
+#include <algorithm>
+#include <climits>
+#include <cstring>
 
 namespace {
 // Blends all `Channels` channels of every planned sample into `kept` and writes channel 0.
@@ -16,11 +20,26 @@ void BlendAllChannels(const ResamplePlan& plan, const ResampleJob& job, uint8_t*
         for (int32_t c = 0; c < job.columns; ++c, out += job.target.columnStep, kept += Channels) {
             const uint8_t* p = job.source.base + *offset++;
             uint32_t w = *weight++;
-            for (int k = 0; k < Channels; ++k)
-                kept[k] = nearest ? p[k] : BlendBilinear(p + k, right, down, w);
+            if (nearest)
+                std::memcpy(kept, p, Channels);
+            else
+                BlendPixel<Channels>(p, right, down, w, kept);
             *out = kept[0];
         }
     }
+}
+
+// The largest sample offset from which 8 bytes may be read, at the offset and one row
+// down, inside the bytes of the whole pixels the request can reach.
+ptrdiff_t WideReadLimit(const ResamplePlan& plan, const ResampleJob& job) {
+    const SampleBounds& b = job.bounds;
+    int64_t firstRow = job.rowsOnly ? 0 : b.top, lastRow = job.rowsOnly ? job.rows - 1 : b.bottom - 1;
+    int64_t lastByte = INT64_MIN;
+    for (int64_t row : {firstRow, lastRow})
+        for (int64_t column : {int64_t{b.left}, int64_t{b.right} - 1})
+            lastByte = std::max(lastByte, row * job.source.rowStep + column * job.source.columnStep);
+    lastByte += job.source.columnStep - 1;
+    return static_cast<ptrdiff_t>(lastByte - 7 - std::max<ptrdiff_t>(plan.downStep(), 0));
 }
 } // namespace
 
@@ -30,10 +49,16 @@ bool KeptChannels::CanKeep(const ResampleJob& job) {
 
 void KeptChannels::BlendAll(const ResamplePlan& plan, const ResampleJob& job) {
     int32_t count = static_cast<int32_t>(job.source.columnStep);
-    values.resize(plan.samples() * static_cast<size_t>(count));
-    if (!plan.nearest() && count >= 3 && UseSse41())
-        BlendChannelsSse41(count, plan.offsetData(), plan.weightData(), plan.rightStep(), plan.downStep(),
-                           job.rows, job.columns, job.source, job.target, values.data());
+    values.resize(plan.samples() * static_cast<size_t>(count) + KEPT_SPARE_BYTES);
+    ChannelBlend blend{
+        plan.offsetData(), plan.weightData(), plan.rightStep(), plan.downStep(), job.rows,
+        job.columns,       job.source,        job.target,       values.data(),   WideReadLimit(plan, job)};
+    // The vector codes read a pixel and its right neighbour as one run of bytes.
+    bool vector = !plan.nearest() && count >= 3 && plan.rightStep() == count;
+    if (vector && UseAvx2())
+        BlendChannelsAvx2(count, blend);
+    else if (vector && UseSse41())
+        BlendChannelsSse41(count, blend);
     else if (count == 2)
         BlendAllChannels<2>(plan, job, values.data());
     else if (count == 3)
@@ -47,10 +72,13 @@ void KeptChannels::BlendAll(const ResamplePlan& plan, const ResampleJob& job) {
 bool KeptChannels::Answer(const ResampleJob& job) {
     if (channels == 0 || job.source.base <= base || job.source.base >= base + channels)
         return false;
+    // Copied out of the members: each byte stored could otherwise alias them.
     const uint8_t* kept = values.data() + (job.source.base - base);
+    const ptrdiff_t keptStep = channels, step = job.target.columnStep;
+    const int32_t columns = job.columns;
     for (int32_t r = 0; r < job.rows; ++r) {
         uint8_t* out = job.target.base + r * job.target.rowStep;
-        for (int32_t c = 0; c < job.columns; ++c, out += job.target.columnStep, kept += channels)
+        for (int32_t c = 0; c < columns; ++c, out += step, kept += keptStep)
             *out = *kept;
     }
     ++answers;

@@ -1,7 +1,7 @@
 #include "lumograph/resample/resample_plan.h"
 #include "lumograph/resample/fixed_position.h"
 #include "lumograph/resample/interpolation.h"
-#include "lumograph/resample/sse41_choice.h"
+#include "lumograph/resample/simd_choice.h"
 #include "lumograph/resample/sse41_kernels.h"
 #include <climits>
 #include <cstring>

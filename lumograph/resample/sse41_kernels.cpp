@@ -45,57 +45,90 @@ __attribute__((target("sse4.1"))) size_t PlanBilinearFour(const uint8_t* positio
 }
 
 namespace {
-// One pixel's channels widened to 32-bit lanes.
-template <int Channels> __attribute__((target("sse4.1"))) inline __m128i LoadPixel(const uint8_t* p) {
-    // Assembled in a register: a partial copy through memory would stall the load.
-    uint32_t bytes;
-    if constexpr (Channels == 4) {
-        std::memcpy(&bytes, p, 4);
-    } else {
-        uint16_t low;
-        std::memcpy(&low, p, 2); // no byte past the pixel is read
-        bytes = low | static_cast<uint32_t>(p[2]) << 16;
-    }
-    return _mm_cvtepu8_epi32(_mm_cvtsi32_si128(static_cast<int>(bytes)));
+// The blend of the scalar code in 16-bit lanes, exactly: upper = a (256 - fx) + b fx and
+// lower = c (256 - fx) + d fx as pairs of pixels and weights, each within 0..65280; then
+// both less 32768 as signed pairs with (256 - fy, fy), and 32768 * 256 added back with
+// the rounding half.
+constexpr int CENTRED_ROUNDING = 32768 * 256 + 32768;
+
+// Per 32-bit lane k: channel k of the top (or bottom) left pixel and of its right
+// neighbour, zero-extended to 16 bits, out of 8 top bytes followed by 8 bottom bytes.
+template <int Channels> __attribute__((target("sse4.1"))) inline __m128i PairMask(int row) {
+    const int8_t base = static_cast<int8_t>(8 * row), none = -128;
+    auto at = [&](int k, int pixel) {
+        return k < Channels ? static_cast<int8_t>(base + pixel * Channels + k) : none;
+    };
+    return _mm_setr_epi8(at(0, 0), none, at(0, 1), none, at(1, 0), none, at(1, 1), none, at(2, 0), none,
+                         at(2, 1), none, at(3, 0), none, at(3, 1), none);
 }
 
+// The weight pairs (256 - f, f) of the low half of `weights` (fx), or of the high (fy).
+__attribute__((target("sse4.1"))) inline __m128i PairWeights(uint32_t f) {
+    return _mm_set1_epi32(static_cast<int>(f << 16 | (256 - f)));
+}
+
+// One pixel's channels in 32-bit lanes, blended, from its 8 bytes at p and at p + down.
 template <int Channels>
-__attribute__((target("sse4.1"))) void
-BlendAll(const ptrdiff_t* offset, const uint32_t* weight, ptrdiff_t right, ptrdiff_t down, int32_t rows,
-         int32_t columns, const SourcePlane& source, const TargetPlane& target, uint8_t* kept) {
-    const __m128i half = _mm_set1_epi32(32768);
-    for (int32_t r = 0; r < rows; ++r) {
-        uint8_t* out = target.base + r * target.rowStep;
-        for (int32_t c = 0; c < columns; ++c, out += target.columnStep, kept += Channels) {
-            const uint8_t* p = source.base + *offset++;
-            uint32_t w = *weight++;
-            __m128i fx = _mm_set1_epi32(static_cast<int>(w & 0xFFFF));
-            __m128i fy = _mm_set1_epi32(static_cast<int>(w >> 16));
-            __m128i a = LoadPixel<Channels>(p), b = LoadPixel<Channels>(p + right);
-            __m128i cc = LoadPixel<Channels>(p + down), d = LoadPixel<Channels>(p + down + right);
-            __m128i upper = _mm_add_epi32(_mm_slli_epi32(a, 8), _mm_mullo_epi32(_mm_sub_epi32(b, a), fx));
-            __m128i lower = _mm_add_epi32(_mm_slli_epi32(cc, 8), _mm_mullo_epi32(_mm_sub_epi32(d, cc), fx));
-            __m128i value =
-                _mm_add_epi32(_mm_slli_epi32(upper, 8), _mm_mullo_epi32(_mm_sub_epi32(lower, upper), fy));
-            value = _mm_srli_epi32(_mm_add_epi32(value, half), 16);
-            __m128i packed = _mm_packus_epi16(_mm_packus_epi32(value, value), value);
-            uint32_t bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
-            kept[0] = static_cast<uint8_t>(bytes);
-            kept[1] = static_cast<uint8_t>(bytes >> 8);
-            kept[2] = static_cast<uint8_t>(bytes >> 16);
-            if constexpr (Channels == 4)
-                kept[3] = static_cast<uint8_t>(bytes >> 24);
+__attribute__((target("sse4.1"))) inline __m128i BlendPixelSse41(const uint8_t* p, ptrdiff_t down,
+                                                                 uint32_t w) {
+    __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    __m128i both =
+        _mm_castps_si128(_mm_loadh_pi(_mm_castsi128_ps(top), reinterpret_cast<const __m64*>(p + down)));
+    __m128i wx = PairWeights(w & 0xFFFF), wy = PairWeights(w >> 16);
+    __m128i upper = _mm_madd_epi16(_mm_shuffle_epi8(both, PairMask<Channels>(0)), wx);
+    __m128i lower = _mm_madd_epi16(_mm_shuffle_epi8(both, PairMask<Channels>(1)), wx);
+    // Flipping bit 15 of a value in 0..65535 gives it less 32768 as a signed 16-bit one.
+    __m128i pairs = _mm_xor_si128(_mm_blend_epi16(upper, _mm_slli_epi32(lower, 16), 0xAA),
+                                  _mm_set1_epi32(static_cast<int>(0x80008000u)));
+    __m128i value = _mm_add_epi32(_mm_madd_epi16(pairs, wy), _mm_set1_epi32(CENTRED_ROUNDING));
+    return _mm_srli_epi32(value, 16);
+}
+
+// Two pixels' values packed to bytes, pixel by pixel with `Channels` bytes each (8 written).
+template <int Channels>
+__attribute__((target("sse4.1"))) inline uint64_t StoreTwo(__m128i first, __m128i second, uint8_t* kept) {
+    __m128i bytes = _mm_packus_epi16(_mm_packus_epi32(first, second), _mm_setzero_si128());
+    if constexpr (Channels == 3)
+        bytes = _mm_shuffle_epi8(bytes, _mm_setr_epi8(0, 1, 2, 4, 5, 6, -128, -128, -128, -128, -128, -128,
+                                                      -128, -128, -128, -128));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(kept), bytes);
+    return static_cast<uint64_t>(_mm_cvtsi128_si64(bytes));
+}
+
+template <int Channels> __attribute__((target("sse4.1"))) void BlendAll(const ChannelBlend& b) {
+    const ptrdiff_t* offset = b.offsets;
+    const uint32_t* weight = b.weights;
+    uint8_t* kept = b.kept;
+    const ptrdiff_t step = b.target.columnStep, limit = b.wideReadLimit;
+    for (int32_t r = 0; r < b.rows; ++r) {
+        uint8_t* out = b.target.base + r * b.target.rowStep;
+        int32_t c = 0;
+        for (; c + 2 <= b.columns; c += 2, offset += 2, weight += 2, kept += 2 * Channels, out += 2 * step) {
+            if (offset[0] > limit || offset[1] > limit) {
+                BlendPixel<Channels>(b.source.base + offset[0], b.right, b.down, weight[0], kept);
+                BlendPixel<Channels>(b.source.base + offset[1], b.right, b.down, weight[1], kept + Channels);
+                out[0] = kept[0];
+                out[step] = kept[Channels];
+                continue;
+            }
+            uint64_t bytes = StoreTwo<Channels>(
+                BlendPixelSse41<Channels>(b.source.base + offset[0], b.down, weight[0]),
+                BlendPixelSse41<Channels>(b.source.base + offset[1], b.down, weight[1]), kept);
+            out[0] = static_cast<uint8_t>(bytes);
+            out[step] = static_cast<uint8_t>(bytes >> (8 * Channels));
+        }
+        if (c < b.columns) {
+            BlendPixel<Channels>(b.source.base + *offset++, b.right, b.down, *weight++, kept);
             *out = kept[0];
+            kept += Channels;
         }
     }
 }
 } // namespace
 
-void BlendChannelsSse41(int32_t channels, const ptrdiff_t* offsets, const uint32_t* weights, ptrdiff_t right,
-                        ptrdiff_t down, int32_t rows, int32_t columns, const SourcePlane& source,
-                        const TargetPlane& target, uint8_t* kept) {
+void BlendChannelsSse41(int32_t channels, const ChannelBlend& blend) {
     if (channels == 3)
-        BlendAll<3>(offsets, weights, right, down, rows, columns, source, target, kept);
+        BlendAll<3>(blend);
     else
-        BlendAll<4>(offsets, weights, right, down, rows, columns, source, target, kept);
+        BlendAll<4>(blend);
 }

@@ -1,6 +1,7 @@
 // The resampler's SSE 4.1 loops, each giving the same results as its scalar twin bit for
 // bit. Call them only where UseSse41() says so.
 #pragma once
+#include "lumograph/resample/channel_blend.h"
 #include "lumograph/resample/resample_job.h"
 
 // The bilinear 2D plan four samples at a time, in 32-bit lanes: the caller has checked
@@ -10,8 +11,6 @@ size_t PlanBilinearFour(const uint8_t* positions, size_t samples, const SampleBo
                         bool rowNeighbour, bool columnNeighbour, int32_t rowStep, int32_t columnStep,
                         ptrdiff_t* offsets, uint32_t* weights, uint8_t* copy);
 
-// Bilinear blend of all 3 or 4 `channels` of every planned sample into `kept`
-// (`channels` values per sample), writing channel 0 to the target.
-void BlendChannelsSse41(int32_t channels, const ptrdiff_t* offsets, const uint32_t* weights, ptrdiff_t right,
-                        ptrdiff_t down, int32_t rows, int32_t columns, const SourcePlane& source,
-                        const TargetPlane& target, uint8_t* kept);
+// Bilinear blend of all 3 or 4 `channels` of every planned sample of whole pixels whose
+// right neighbour is the next pixel (blend.right == channels).
+void BlendChannelsSse41(int32_t channels, const ChannelBlend& blend);

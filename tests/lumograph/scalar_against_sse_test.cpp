@@ -5,7 +5,7 @@
 // all again with the plan reused, and the 16-bit path the host's copy follows.
 #include "lumograph/resample/channel_resampler.h"
 #include "lumograph/resample/interpolation.h"
-#include "lumograph/resample/sse41_choice.h"
+#include "lumograph/resample/simd_choice.h"
 #include "lumograph/resample/wide_resampler.h"
 #include <cstring>
 #include <gtest/gtest.h>

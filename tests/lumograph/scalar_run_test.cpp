@@ -5,7 +5,7 @@
 #include "host/protocol/plugin_codes.h"
 #include "lumograph/image/color_model.h"
 #include "lumograph/parallel/work_pool.h"
-#include "lumograph/resample/sse41_choice.h"
+#include "lumograph/resample/simd_choice.h"
 #include "lumograph/session/far_pixel_storage.h"
 #include "lumograph/session/filter_host.h"
 #include "tests/lumograph/test_images.h"

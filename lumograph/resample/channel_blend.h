@@ -1,0 +1,27 @@
+// One bilinear blend of every channel of planned samples, as the processor codes take
+// it, and the scalar blend of one pixel that each of them falls back on.
+#pragma once
+#include "lumograph/resample/bilinear_blend.h"
+#include "lumograph/resample/resample_job.h"
+
+struct ChannelBlend {
+    const ptrdiff_t* offsets; // per sample, as the plan has them
+    const uint32_t* weights;
+    ptrdiff_t right, down; // the plan's neighbour steps
+    int32_t rows, columns;
+    SourcePlane source;
+    TargetPlane target; // channel 0 is written here
+    uint8_t* kept;      // every channel of every sample, and 16 bytes to spare
+    // A sample at an offset up to this may be read 8 bytes at a time from the offset and
+    // from offset + down without leaving the bytes the request can reach.
+    ptrdiff_t wideReadLimit;
+};
+
+// Bytes the vector codes may write past the last kept sample.
+constexpr size_t KEPT_SPARE_BYTES = 16;
+
+template <int Channels>
+inline void BlendPixel(const uint8_t* p, ptrdiff_t right, ptrdiff_t down, uint32_t weights, uint8_t* kept) {
+    for (int k = 0; k < Channels; ++k)
+        kept[k] = BlendBilinear(p + k, right, down, weights);
+}
