@@ -63,14 +63,18 @@ void WholeImage(benchmark::State& state) {
     std::vector<uint8_t> source = RandomImage(static_cast<size_t>(rowStep) * HEIGHT);
     std::vector<uint8_t> tile(TILE_SAMPLES * static_cast<size_t>(columnStep));
     const std::vector<int32_t>& positions = TilePositions();
+    std::vector<int32_t> request(2 * TILE_SAMPLES);
     std::optional<ScalarCodeScope> forced;
     if (scalar)
         forced.emplace();
     ChannelResampler resampler;
     for (auto _ : state) {
         for (size_t t = 0; t < size_t{TILES_ACROSS} * TILES_DOWN; ++t) {
-            const uint8_t* tilePositions =
-                reinterpret_cast<const uint8_t*>(positions.data() + t * 2 * TILE_SAMPLES);
+            // Copied first, as the host's tile pipeline copies the positions the plug-in
+            // has just made: the requests find them in the cache.
+            std::memcpy(request.data(), positions.data() + t * 2 * TILE_SAMPLES,
+                        request.size() * sizeof(int32_t));
+            const uint8_t* tilePositions = reinterpret_cast<const uint8_t*>(request.data());
             for (int32_t k = 0; k < channels; ++k) {
                 SourcePlane in{source.data() + k * sampleBytes, rowStep, columnStep};
                 TargetPlane out{tile.data() + k * sampleBytes, TILE_COLUMNS * columnStep, columnStep};
