@@ -5,9 +5,55 @@
 
 #define AVX2 __attribute__((target("avx2")))
 
+AVX2 size_t PlanBilinearEight(const uint8_t* positions, size_t samples, const SampleBounds& b,
+                              bool rowNeighbour, bool columnNeighbour, int32_t rowStep, int32_t columnStep,
+                              ptrdiff_t* offsets, uint32_t* weights, uint8_t* copy) {
+    const __m256i top = _mm256_set1_epi32(b.top * 65536), bottom = _mm256_set1_epi32((b.bottom - 1) * 65536);
+    const __m256i left = _mm256_set1_epi32(b.left * 65536), right = _mm256_set1_epi32((b.right - 1) * 65536);
+    const __m256i lastRow = _mm256_set1_epi32(b.bottom - 1), lastColumn = _mm256_set1_epi32(b.right - 1);
+    const __m256i rowNeighbours = _mm256_set1_epi32(rowNeighbour ? -1 : 0);
+    const __m256i columnNeighbours = _mm256_set1_epi32(columnNeighbour ? -1 : 0);
+    const __m256i fraction = _mm256_set1_epi32(255), full = _mm256_set1_epi32(256);
+    const __m256i rowSteps = _mm256_set1_epi32(rowStep), columnSteps = _mm256_set1_epi32(columnStep);
+    size_t i = 0;
+    for (; i + 8 <= samples; i += 8) {
+        __m256 first = _mm256_loadu_ps(reinterpret_cast<const float*>(positions + 8 * i));
+        __m256 second = _mm256_loadu_ps(reinterpret_cast<const float*>(positions + 8 * i + 32));
+        _mm256_storeu_ps(reinterpret_cast<float*>(copy + 8 * i), first);
+        _mm256_storeu_ps(reinterpret_cast<float*>(copy + 8 * i + 32), second);
+        // Per half the shuffles give samples 0 1 4 5 | 2 3 6 7: the 64-bit permute puts
+        // them back in order.
+        __m256i v = _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+        __m256i h = _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
+        v = _mm256_permute4x64_epi64(v, _MM_SHUFFLE(3, 1, 2, 0));
+        h = _mm256_permute4x64_epi64(h, _MM_SHUFFLE(3, 1, 2, 0));
+        v = _mm256_min_epi32(_mm256_max_epi32(v, top), bottom);
+        h = _mm256_min_epi32(_mm256_max_epi32(h, left), right);
+        __m256i row = _mm256_srai_epi32(v, 16), column = _mm256_srai_epi32(h, 16);
+        __m256i fy = _mm256_and_si256(_mm256_srai_epi32(v, 8), fraction);
+        __m256i fx = _mm256_and_si256(_mm256_srai_epi32(h, 8), fraction);
+        // The last pixel as full weight on the one before it.
+        __m256i rowAtLast = _mm256_and_si256(_mm256_cmpeq_epi32(row, lastRow), rowNeighbours);
+        __m256i columnAtLast = _mm256_and_si256(_mm256_cmpeq_epi32(column, lastColumn), columnNeighbours);
+        row = _mm256_add_epi32(row, rowAtLast);
+        column = _mm256_add_epi32(column, columnAtLast);
+        fy = _mm256_blendv_epi8(fy, full, rowAtLast);
+        fx = _mm256_blendv_epi8(fx, full, columnAtLast);
+        __m256i offset =
+            _mm256_add_epi32(_mm256_mullo_epi32(row, rowSteps), _mm256_mullo_epi32(column, columnSteps));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(offsets + i),
+                            _mm256_cvtepi32_epi64(_mm256_castsi256_si128(offset)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(offsets + i + 4),
+                            _mm256_cvtepi32_epi64(_mm256_extracti128_si256(offset, 1)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(weights + i),
+                            _mm256_or_si256(fx, _mm256_slli_epi32(fy, 16)));
+    }
+    return i;
+}
+
 namespace {
 constexpr int CENTRED_ROUNDING = 32768 * 256 + 32768;
-constexpr int PREFETCH_ROWS = 2;
+constexpr int PREFETCH_ROWS = 4;
 
 // In each half: per 32-bit lane k, channel k of the top (or bottom) left pixel and of
 // its right neighbour, zero-extended to 16 bits, out of 8 top bytes and 8 bottom bytes.
@@ -46,9 +92,8 @@ template <int Channels> AVX2 inline __m256i BlendTwo(__m256i both, __m256i wx, _
 // Four samples' weight pairs (256 - fx, fx) and (256 - fy, fy) from horizontal |
 // vertical << 16, spread so that samples 0 and 1 fill the halves of `firstX`, 2 and 3
 // those of `secondX` (and likewise for y).
-AVX2 inline void SpreadWeights(const uint32_t* weight, __m256i& firstX, __m256i& secondX, __m256i& firstY,
+AVX2 inline void SpreadWeights(__m128i w, __m256i& firstX, __m256i& secondX, __m256i& firstY,
                                __m256i& secondY) {
-    __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weight));
     __m128i full = _mm_set1_epi32(256);
     __m128i x =
         _mm_or_si128(_mm_slli_epi32(w, 16), _mm_sub_epi32(full, _mm_and_si128(w, _mm_set1_epi32(0xFFFF))));
@@ -78,47 +123,50 @@ template <int Channels> AVX2 inline __m128i StoreFour(__m256i first, __m256i sec
 }
 
 template <int Channels> AVX2 void BlendAll(const ChannelBlend& b) {
+    // Everything the loop needs in locals: each byte stored could otherwise alias `b`.
     const ptrdiff_t* offset = b.offsets;
     const uint32_t* weight = b.weights;
     uint8_t* kept = b.kept;
-    const uint8_t* source = b.source.base;
-    const ptrdiff_t step = b.target.columnStep, limit = b.wideReadLimit;
-    const ptrdiff_t* const lastOffset = b.offsets + (static_cast<ptrdiff_t>(b.rows) * b.columns - 1);
-    const ptrdiff_t ahead = static_cast<ptrdiff_t>(PREFETCH_ROWS) * b.columns;
-    for (int32_t r = 0; r < b.rows; ++r) {
+    const uint8_t* const source = b.source.base;
+    const ptrdiff_t right = b.right, down = b.down, step = b.target.columnStep, limit = b.wideReadLimit;
+    const int32_t rows = b.rows, columns = b.columns;
+    const ptrdiff_t* const lastOffset = offset + (static_cast<ptrdiff_t>(rows) * columns - 1);
+    const ptrdiff_t ahead = static_cast<ptrdiff_t>(PREFETCH_ROWS) * columns;
+    for (int32_t r = 0; r < rows; ++r) {
         uint8_t* out = b.target.base + r * b.target.rowStep;
         int32_t c = 0;
-        for (; c + 4 <= b.columns; c += 4, offset += 4, weight += 4, kept += 4 * Channels, out += 4 * step) {
+        for (; c + 4 <= columns; c += 4, offset += 4, weight += 4, kept += 4 * Channels, out += 4 * step) {
             if (std::max(std::max(offset[0], offset[1]), std::max(offset[2], offset[3])) > limit) {
                 for (int i = 0; i < 4; ++i) {
-                    BlendPixel<Channels>(source + offset[i], b.right, b.down, weight[i], kept + i * Channels);
+                    BlendPixel<Channels>(source + offset[i], right, down, weight[i], kept + i * Channels);
                     out[i * step] = kept[i * Channels];
                 }
                 continue;
             }
             // The source rows a tile needs are seldom in the cache, and the samples of a row
             // only reach a few lines of each: fetched a few target rows ahead.
-            _mm_prefetch(
-                reinterpret_cast<const char*>(source + *std::min(offset + ahead, lastOffset) + b.down),
-                _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(source + *std::min(offset + ahead, lastOffset) + down),
+                         _MM_HINT_T0);
             __m256i firstX, secondX, firstY, secondY;
-            SpreadWeights(weight, firstX, secondX, firstY, secondY);
+            SpreadWeights(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weight)), firstX, secondX, firstY,
+                          secondY);
             __m256i first =
-                BlendTwo<Channels>(LoadTwo(source + offset[0], source + offset[1], b.down), firstX, firstY);
+                BlendTwo<Channels>(LoadTwo(source + offset[0], source + offset[1], down), firstX, firstY);
             __m256i second =
-                BlendTwo<Channels>(LoadTwo(source + offset[2], source + offset[3], b.down), secondX, secondY);
+                BlendTwo<Channels>(LoadTwo(source + offset[2], source + offset[3], down), secondX, secondY);
             __m128i four = StoreFour<Channels>(first, second, kept);
             out[0] = static_cast<uint8_t>(_mm_extract_epi8(four, 0));
             out[step] = static_cast<uint8_t>(_mm_extract_epi8(four, Channels));
             out[2 * step] = static_cast<uint8_t>(_mm_extract_epi8(four, 2 * Channels));
             out[3 * step] = static_cast<uint8_t>(_mm_extract_epi8(four, 3 * Channels));
         }
-        for (; c < b.columns; ++c, out += step, kept += Channels) {
-            BlendPixel<Channels>(source + *offset++, b.right, b.down, *weight++, kept);
+        for (; c < columns; ++c, out += step, kept += Channels) {
+            BlendPixel<Channels>(source + *offset++, right, down, *weight++, kept);
             *out = kept[0];
         }
     }
 }
+
 } // namespace
 
 void BlendChannelsAvx2(int32_t channels, const ChannelBlend& blend) {

@@ -3,6 +3,11 @@
 #pragma once
 #include "lumograph/resample/channel_blend.h"
 
+// PlanBilinearFour (sse41_kernels.h) eight samples at a time.
+size_t PlanBilinearEight(const uint8_t* positions, size_t samples, const SampleBounds& bounds,
+                         bool rowNeighbour, bool columnNeighbour, int32_t rowStep, int32_t columnStep,
+                         ptrdiff_t* offsets, uint32_t* weights, uint8_t* copy);
+
 // Bilinear blend of all 3 or 4 `channels` of every planned sample of whole pixels whose
 // right neighbour is the next pixel (blend.right == channels), four samples at a time.
 void BlendChannelsAvx2(int32_t channels, const ChannelBlend& blend);

@@ -1,4 +1,5 @@
 #include "lumograph/resample/resample_plan.h"
+#include "lumograph/resample/avx2_kernels.h"
 #include "lumograph/resample/fixed_position.h"
 #include "lumograph/resample/interpolation.h"
 #include "lumograph/resample/simd_choice.h"
@@ -52,7 +53,11 @@ void ResamplePlan::PlanBilinear2D(const uint8_t* positions) {
     int64_t largest = int64_t{b.bottom} * g.rowStep + int64_t{b.right} * g.columnStep;
     bool fits = b.top >= 0 && b.left >= 0 && b.bottom <= 32767 && b.right <= 32767 && g.rowStep >= 0 &&
                 g.columnStep >= 0 && largest < INT32_MAX;
-    if (fits && UseSse41())
+    if (fits && UseAvx2())
+        i = PlanBilinearEight(positions, count, b, nextRow != 0, nextColumn != 0,
+                              static_cast<int32_t>(g.rowStep), static_cast<int32_t>(g.columnStep),
+                              offsets.data(), weights.data(), plannedPositions.data());
+    else if (fits && UseSse41())
         i = PlanBilinearFour(positions, count, b, nextRow != 0, nextColumn != 0,
                              static_cast<int32_t>(g.rowStep), static_cast<int32_t>(g.columnStep),
                              offsets.data(), weights.data(), plannedPositions.data());

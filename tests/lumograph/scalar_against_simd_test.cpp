@@ -1,0 +1,174 @@
+// Each of the resampler's processor codes (SSE 4.1, AVX2), with the ones above it
+// switched off, against its scalar code, bit for bit: the same random source and
+// positions (fixed seed; fractions, whole pixels, positions beyond every edge) through
+// every interpolation, both request kinds, channel counts 1 to 6 and bounds inside a
+// frame, bounds that are the whole buffer (so that a read past its last pixel is caught
+// under the sanitizers), one column and one row; each channel asked in turn as the
+// plug-in asks (so the later ones come from the channels kept), then all again with the
+// plan reused, and the 16-bit path the host's copy follows.
+#include "lumograph/resample/channel_resampler.h"
+#include "lumograph/resample/interpolation.h"
+#include "lumograph/resample/simd_choice.h"
+#include "lumograph/resample/wide_resampler.h"
+#include <cstring>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr int32_t WIDTH = 23, HEIGHT = 17;
+constexpr int32_t ROWS = 9, COLUMNS = 13; // 117 samples: not a whole number of fours or eights
+
+enum BoundsKind { FRAMED, WHOLE_BUFFER, ONE_COLUMN, ONE_ROW };
+const char* const BOUNDS_NAMES[] = {"framed", "whole buffer", "one column", "one row"};
+// The sampled area: inside a frame of one pixel, so that the bounds are not the
+// buffer's; the buffer's own, which ends at the last pixel; one column; one row.
+const SampleBounds BOUNDS[] = {
+    {1, HEIGHT - 1, 1, WIDTH - 1}, {0, HEIGHT, 0, WIDTH}, {1, HEIGHT - 1, 5, 6}, {4, 5, 1, WIDTH - 1}};
+
+struct Case {
+    int16_t interpolation;
+    bool rowsOnly;
+    int32_t channels;
+    // Native 16-bit samples. The 16-bit resampler has no vector code yet: its cases are
+    // here so that any it gets is held to the scalar code at once.
+    bool wide;
+    BoundsKind bounds;
+};
+
+std::string Name(const Case& c) {
+    static const char* const names[] = {"nearest", "bilinear", "bicubic"};
+    return std::string(names[c.interpolation]) + (c.rowsOnly ? " rows" : " 2D") + ", " +
+           std::to_string(c.channels) + " channel(s)" + (c.wide ? ", 16-bit, " : ", ") +
+           BOUNDS_NAMES[c.bounds];
+}
+
+struct Input {
+    std::vector<uint8_t> source;
+    std::vector<uint8_t> positions;
+};
+
+Input MakeInput(const Case& c, uint32_t seed) {
+    std::mt19937 random(seed);
+    Input in;
+    size_t sampleBytes = c.wide ? 2 : 1;
+    in.source.resize(static_cast<size_t>(WIDTH * HEIGHT * c.channels) * sampleBytes);
+    for (uint8_t& byte : in.source)
+        byte = static_cast<uint8_t>(random());
+    std::uniform_int_distribution<int32_t> vertical(-3 * 65536, (HEIGHT + 2) * 65536);
+    std::uniform_int_distribution<int32_t> horizontal(-3 * 65536, (WIDTH + 2) * 65536);
+    std::vector<int32_t> values;
+    for (int32_t i = 0; i < ROWS * COLUMNS; ++i) {
+        int32_t v = vertical(random), h = horizontal(random);
+        if (i % 7 == 0) // whole pixels, the last one among them
+            v &= ~0xFFFF, h &= ~0xFFFF;
+        if (i == 1)
+            v = (BOUNDS[c.bounds].bottom - 1) * 65536, h = (BOUNDS[c.bounds].right - 1) * 65536;
+        if (!c.rowsOnly)
+            values.push_back(v);
+        values.push_back(h);
+    }
+    in.positions.resize(values.size() * 4);
+    std::memcpy(in.positions.data(), values.data(), in.positions.size());
+    return in;
+}
+
+// Every channel of the target, asked channel by channel, twice (a fresh plan, then reused).
+std::vector<uint8_t> Resample(const Case& c, const Input& in) {
+    ptrdiff_t sampleBytes = c.wide ? 2 : 1;
+    ptrdiff_t columnStep = c.channels * sampleBytes, rowStep = WIDTH * columnStep;
+    std::vector<uint8_t> target(static_cast<size_t>(2 * ROWS * COLUMNS * c.channels * sampleBytes));
+    const SampleBounds& bounds = BOUNDS[c.bounds];
+    ChannelResampler resampler;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int32_t k = 0; k < c.channels; ++k) {
+            // The rows request reads source row r for target row r: start at the bounds' top.
+            ptrdiff_t firstRow = c.rowsOnly ? bounds.top * rowStep : 0;
+            SourcePlane source{in.source.data() + firstRow + k * sampleBytes, rowStep, columnStep};
+            TargetPlane out{target.data() + (pass * ROWS * COLUMNS * c.channels + k) * sampleBytes,
+                            COLUMNS * columnStep, columnStep};
+            ResampleJob job{c.rowsOnly, in.positions.data(), ROWS,           COLUMNS, source, out,
+                            bounds,     c.interpolation,     c.channels >= 2};
+            if (c.wide)
+                ResampleWide(job);
+            else
+                resampler.Resample(job);
+        }
+    }
+    return target;
+}
+
+std::vector<Case> EveryCase() {
+    std::vector<Case> cases;
+    for (int16_t interpolation : {INTERP_NEAREST, INTERP_BILINEAR, INTERP_BICUBIC})
+        for (bool rowsOnly : {false, true})
+            for (bool wide : {false, true})
+                for (int32_t channels = 1; channels <= 6; ++channels)
+                    for (BoundsKind bounds : {FRAMED, WHOLE_BUFFER, ONE_COLUMN, ONE_ROW})
+                        cases.push_back({interpolation, rowsOnly, channels, wide, bounds});
+    return cases;
+}
+
+struct Path {
+    CodePath highest;
+    const char* name;
+    bool (*available)();
+};
+const Path VECTOR_PATHS[] = {{CODE_SSE41, "SSE 4.1", UseSse41}, {CODE_AVX2, "AVX2", UseAvx2}};
+
+TEST(ScalarAgainstSimd, EveryPathGivesTheSameBytes) {
+    int tried = 0;
+    for (const Path& path : VECTOR_PATHS) {
+        if (!path.available())
+            continue; // this processor has not got it: the path below it stands in
+        ++tried;
+        for (const Case& c : EveryCase()) {
+            for (uint32_t seed : {1u, 2u, 3u}) {
+                Input in = MakeInput(c, seed);
+                std::vector<uint8_t> fast, scalar;
+                {
+                    CodePathScope only(path.highest);
+                    fast = Resample(c, in);
+                }
+                {
+                    ScalarCodeScope forced;
+                    scalar = Resample(c, in);
+                }
+                size_t differing = 0, first = fast.size();
+                for (size_t i = 0; i < fast.size(); ++i)
+                    if (fast[i] != scalar[i]) {
+                        ++differing;
+                        first = std::min(first, i);
+                    }
+                EXPECT_EQ(differing, 0u)
+                    << path.name << ", " << Name(c) << ", seed " << seed << ": first at byte " << first;
+            }
+        }
+    }
+    if (tried == 0)
+        GTEST_SKIP() << "this processor has no SSE 4.1: only the scalar code runs";
+}
+
+TEST(ScalarAgainstSimd, EachCeilingTurnsTheCodesAboveItOffAndBack) {
+    bool hasSse41 = UseSse41(), hasAvx2 = UseAvx2();
+    EXPECT_TRUE(hasSse41 || !hasAvx2) << "AVX2 runs only where SSE 4.1 does";
+    {
+        ScalarCodeScope forced;
+        EXPECT_FALSE(UseSse41());
+        EXPECT_FALSE(UseAvx2());
+        {
+            CodePathScope inner(CODE_AVX2);
+            EXPECT_EQ(UseAvx2(), hasAvx2) << "a ceiling cannot give a code the processor lacks";
+        }
+        EXPECT_FALSE(UseAvx2()) << "the scope puts back the ceiling before it";
+    }
+    {
+        CodePathScope only(CODE_SSE41);
+        EXPECT_EQ(UseSse41(), hasSse41);
+        EXPECT_FALSE(UseAvx2());
+    }
+    EXPECT_EQ(UseSse41(), hasSse41);
+    EXPECT_EQ(UseAvx2(), hasAvx2);
+}
+} // namespace
