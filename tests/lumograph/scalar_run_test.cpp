@@ -1,6 +1,6 @@
 // Whole runs through the real plug-in give the same image with the resampler's scalar
-// code forced as with its SSE 4.1 code: every colour model (so every channel count the
-// kept channels serve), every interpolation, both request kinds (normal mode asks for
+// code forced as with each of its vector codes (SSE 4.1 with AVX2 off, then AVX2): every colour model (so
+// every channel count the kept channels serve), every interpolation, both request kinds (normal mode asks for
 // 2D, horizontal for rows), on a work pool, and a 16-bit image whose copy follows.
 #include "host/protocol/plugin_codes.h"
 #include "lumograph/image/color_model.h"
@@ -26,7 +26,7 @@ Image WidePattern(int32_t width, int32_t height, int16_t colorModel) {
     return std::move(wide.value());
 }
 
-TEST(ScalarRuns, GiveTheImageOfTheSseCode) {
+TEST(ScalarRuns, GiveTheImageOfEachVectorCode) {
     if (!UseSse41())
         GTEST_SKIP() << "this processor has no SSE 4.1: only the scalar code runs";
     Outcome<std::unique_ptr<FilterHost>> opened = FilterHost::Open(DOMEWARP_PLUGIN_FILE);
@@ -44,17 +44,22 @@ TEST(ScalarRuns, GiveTheImageOfTheSseCode) {
                     FilterRunOptions options;
                     options.mode = mode;
                     options.amount = 75;
-                    Outcome<Image> fast = host.Apply(image, options);
-                    ASSERT_TRUE(fast.ok()) << fast.failure().message;
-                    ASSERT_FALSE(SameImage(image, fast.value())) << "the run changed nothing";
                     Outcome<Image> scalar = [&] {
                         ScalarCodeScope forced;
                         return host.Apply(image, options);
                     }();
                     ASSERT_TRUE(scalar.ok()) << scalar.failure().message;
-                    EXPECT_TRUE(SameImage(fast.value(), scalar.value()))
-                        << "model " << colorModel << (wide ? " 16-bit" : "") << ", interpolation "
-                        << interpolation << ", mode " << mode;
+                    ASSERT_FALSE(SameImage(image, scalar.value())) << "the run changed nothing";
+                    for (CodePath highest : {CODE_SSE41, CODE_AVX2}) {
+                        Outcome<Image> fast = [&] {
+                            CodePathScope only(highest);
+                            return host.Apply(image, options);
+                        }();
+                        ASSERT_TRUE(fast.ok()) << fast.failure().message;
+                        EXPECT_TRUE(SameImage(fast.value(), scalar.value()))
+                            << "model " << colorModel << (wide ? " 16-bit" : "") << ", interpolation "
+                            << interpolation << ", mode " << mode << ", code ceiling " << highest;
+                    }
                 }
             }
         }
