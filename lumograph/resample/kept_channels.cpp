@@ -1,5 +1,6 @@
 #include "lumograph/resample/kept_channels.h"
 #include "lumograph/resample/avx2_kernels.h"
+#include "lumograph/resample/avx512_kernels.h"
 #include "lumograph/resample/channel_blend.h"
 #include "lumograph/resample/simd_choice.h"
 #include "lumograph/resample/sse41_kernels.h"
@@ -72,8 +73,13 @@ void KeptChannels::BlendAll(const ResamplePlan& plan, const ResampleJob& job) {
 bool KeptChannels::Answer(const ResampleJob& job) {
     if (channels == 0 || job.source.base <= base || job.source.base >= base + channels)
         return false;
-    // Copied out of the members: each byte stored could otherwise alias them.
     const uint8_t* kept = values.data() + (job.source.base - base);
+    if (job.target.columnStep == channels && UseAvx512()) {
+        AnswerChannelAvx512(kept, channels, job.rows, job.columns, job.target);
+        ++answers;
+        return true;
+    }
+    // Copied out of the members: each byte stored could otherwise alias them.
     const ptrdiff_t keptStep = channels, step = job.target.columnStep;
     const int32_t columns = job.columns;
     for (int32_t r = 0; r < job.rows; ++r) {

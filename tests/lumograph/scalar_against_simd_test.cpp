@@ -5,7 +5,8 @@
 // frame, bounds that are the whole buffer (so that a read past its last pixel is caught
 // under the sanitizers), one column and one row; each channel asked in turn as the
 // plug-in asks (so the later ones come from the channels kept), then all again with the
-// plan reused, and the 16-bit path the host's copy follows.
+// plan reused, and the 16-bit path the host's copy follows. No request may write a byte
+// of a channel it did not ask for.
 #include "lumograph/resample/channel_resampler.h"
 #include "lumograph/resample/interpolation.h"
 #include "lumograph/resample/simd_choice.h"
@@ -74,26 +75,38 @@ Input MakeInput(const Case& c, uint32_t seed) {
     return in;
 }
 
-// Every channel of the target, asked channel by channel, twice (a fresh plan, then reused).
-std::vector<uint8_t> Resample(const Case& c, const Input& in) {
-    ptrdiff_t sampleBytes = c.wide ? 2 : 1;
-    ptrdiff_t columnStep = c.channels * sampleBytes, rowStep = WIDTH * columnStep;
-    std::vector<uint8_t> target(static_cast<size_t>(2 * ROWS * COLUMNS * c.channels * sampleBytes));
+constexpr uint8_t UNWRITTEN = 0x5A;
+
+// Every channel of the target, asked channel by channel, twice (a fresh plan, then
+// reused). Each request writes to a target of its own that starts out all UNWRITTEN, so
+// that a byte it writes outside its channel is counted in `stray`.
+std::vector<uint8_t> Resample(const Case& c, const Input& in, size_t& stray) {
+    const ptrdiff_t sampleBytes = c.wide ? 2 : 1;
+    const ptrdiff_t columnStep = c.channels * sampleBytes, rowStep = WIDTH * columnStep;
+    const size_t passBytes = static_cast<size_t>(ROWS * COLUMNS) * static_cast<size_t>(columnStep);
+    std::vector<uint8_t> target(2 * passBytes);
     const SampleBounds& bounds = BOUNDS[c.bounds];
     ChannelResampler resampler;
+    stray = 0;
     for (int pass = 0; pass < 2; ++pass) {
         for (int32_t k = 0; k < c.channels; ++k) {
+            std::vector<uint8_t> own(passBytes, UNWRITTEN);
             // The rows request reads source row r for target row r: start at the bounds' top.
             ptrdiff_t firstRow = c.rowsOnly ? bounds.top * rowStep : 0;
             SourcePlane source{in.source.data() + firstRow + k * sampleBytes, rowStep, columnStep};
-            TargetPlane out{target.data() + (pass * ROWS * COLUMNS * c.channels + k) * sampleBytes,
-                            COLUMNS * columnStep, columnStep};
+            TargetPlane out{own.data() + k * sampleBytes, COLUMNS * columnStep, columnStep};
             ResampleJob job{c.rowsOnly, in.positions.data(), ROWS,           COLUMNS, source, out,
                             bounds,     c.interpolation,     c.channels >= 2};
             if (c.wide)
                 ResampleWide(job);
             else
                 resampler.Resample(job);
+            for (size_t i = 0; i < passBytes; ++i) {
+                if (static_cast<ptrdiff_t>(i) % columnStep / sampleBytes == k)
+                    target[pass * passBytes + i] = own[i];
+                else if (own[i] != UNWRITTEN)
+                    ++stray;
+            }
         }
     }
     return target;
@@ -115,7 +128,8 @@ struct Path {
     const char* name;
     bool (*available)();
 };
-const Path VECTOR_PATHS[] = {{CODE_SSE41, "SSE 4.1", UseSse41}, {CODE_AVX2, "AVX2", UseAvx2}};
+const Path VECTOR_PATHS[] = {
+    {CODE_SSE41, "SSE 4.1", UseSse41}, {CODE_AVX2, "AVX2", UseAvx2}, {CODE_AVX512, "AVX-512", UseAvx512}};
 
 TEST(ScalarAgainstSimd, EveryPathGivesTheSameBytes) {
     int tried = 0;
@@ -127,14 +141,19 @@ TEST(ScalarAgainstSimd, EveryPathGivesTheSameBytes) {
             for (uint32_t seed : {1u, 2u, 3u}) {
                 Input in = MakeInput(c, seed);
                 std::vector<uint8_t> fast, scalar;
+                size_t fastStray = 0, scalarStray = 0;
                 {
                     CodePathScope only(path.highest);
-                    fast = Resample(c, in);
+                    fast = Resample(c, in, fastStray);
                 }
                 {
                     ScalarCodeScope forced;
-                    scalar = Resample(c, in);
+                    scalar = Resample(c, in, scalarStray);
                 }
+                EXPECT_EQ(fastStray, 0u) << path.name << ", " << Name(c) << ", seed " << seed
+                                         << ": bytes written outside the channel asked for";
+                EXPECT_EQ(scalarStray, 0u) << "scalar, " << Name(c) << ", seed " << seed
+                                           << ": bytes written outside the channel asked for";
                 size_t differing = 0, first = fast.size();
                 for (size_t i = 0; i < fast.size(); ++i)
                     if (fast[i] != scalar[i]) {

@@ -1,7 +1,7 @@
 // Whole runs through the real plug-in give the same image with the resampler's scalar
-// code forced as with each of its vector codes (SSE 4.1 with AVX2 off, then AVX2): every colour model (so
-// every channel count the kept channels serve), every interpolation, both request kinds (normal mode asks for
-// 2D, horizontal for rows), on a work pool, and a 16-bit image whose copy follows.
+// code forced as with each of its vector codes (SSE 4.1 with the ones above it off, AVX2, AVX-512): every
+// colour model (so every channel count the kept channels serve), every interpolation, both request kinds
+// (normal mode asks for 2D, horizontal for rows), on a work pool, and a 16-bit image whose copy follows.
 #include "host/protocol/plugin_codes.h"
 #include "lumograph/image/color_model.h"
 #include "lumograph/parallel/work_pool.h"
@@ -50,7 +50,7 @@ TEST(ScalarRuns, GiveTheImageOfEachVectorCode) {
                     }();
                     ASSERT_TRUE(scalar.ok()) << scalar.failure().message;
                     ASSERT_FALSE(SameImage(image, scalar.value())) << "the run changed nothing";
-                    for (CodePath highest : {CODE_SSE41, CODE_AVX2}) {
+                    for (CodePath highest : {CODE_SSE41, CODE_AVX2, CODE_AVX512}) {
                         Outcome<Image> fast = [&] {
                             CodePathScope only(highest);
                             return host.Apply(image, options);
