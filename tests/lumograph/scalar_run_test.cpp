@@ -1,7 +1,8 @@
 // Whole runs through the real plug-in give the same image with the resampler's scalar
-// code forced as with each of its vector codes (SSE 4.1 with the ones above it off, AVX2, AVX-512): every
-// colour model (so every channel count the kept channels serve), every interpolation, both request kinds
-// (normal mode asks for 2D, horizontal for rows), on a work pool, and a 16-bit image whose copy follows.
+// code forced as with each of its vector codes (SSE 4.1 with the ones above it off, then
+// AVX2, then AVX-512): every colour model (so every channel count the kept channels
+// serve), every interpolation, both request kinds (normal mode asks for 2D, horizontal
+// for rows), on a work pool, and a 16-bit image whose copy follows.
 #include "host/protocol/plugin_codes.h"
 #include "lumograph/image/color_model.h"
 #include "lumograph/parallel/work_pool.h"
