@@ -29,10 +29,12 @@ const CubicWeights& Weights() {
     return weights;
 }
 
-// `Sample` is uint8_t or uint16_t: the plane's byte steps are the same either way.
-template <typename Sample>
-inline Sample CubicSample(const SourcePlane& source, const SampleBounds& b, int64_t v, int64_t h,
-                          bool oneRow) {
+// `Sample` is uint8_t or uint16_t: the plane's byte steps are the same either way. The
+// `Channels` samples that follow each other from the source base (channels of whole
+// pixels) share the taps' places and weights; each gets the same sum it would get alone.
+template <typename Sample, int Channels>
+inline void CubicSamples(const SourcePlane& source, const SampleBounds& b, int64_t v, int64_t h, bool oneRow,
+                         Sample* values) {
     const auto& table = Weights().table;
     int32_t row = static_cast<int32_t>(v >> 16), column = static_cast<int32_t>(h >> 16);
     const auto& wy = table[(v >> 8) & 255];
@@ -40,20 +42,26 @@ inline Sample CubicSample(const SourcePlane& source, const SampleBounds& b, int6
     ptrdiff_t columnOffsets[4];
     for (int k = 0; k < 4; ++k)
         columnOffsets[k] = std::clamp(column - 1 + k, b.left, b.right - 1) * source.columnStep;
-    int64_t sum = 0;
+    int64_t sum[Channels] = {};
     for (int j = 0; j < 4; ++j) {
         int32_t tapRow = oneRow ? row : std::clamp(row - 1 + j, b.top, b.bottom - 1);
         const uint8_t* line = source.base + tapRow * source.rowStep;
-        int64_t across = 0;
-        for (int k = 0; k < 4; ++k) {
-            Sample tap;
-            std::memcpy(&tap, line + columnOffsets[k], sizeof tap);
-            across += int64_t{wx[k]} * tap;
+        int64_t weight = oneRow ? (j == 1 ? WEIGHT_ONE : 0) : wy[j];
+        for (int ch = 0; ch < Channels; ++ch) {
+            int64_t across = 0;
+            for (int k = 0; k < 4; ++k) {
+                Sample tap;
+                std::memcpy(&tap, line + columnOffsets[k] + ch * static_cast<ptrdiff_t>(sizeof(Sample)),
+                            sizeof tap);
+                across += int64_t{wx[k]} * tap;
+            }
+            sum[ch] += weight * across;
         }
-        sum += (oneRow ? (j == 1 ? WEIGHT_ONE : 0) : wy[j]) * across;
     }
-    int64_t value = (sum + (int64_t{1} << 27)) >> 28;
-    return static_cast<Sample>(std::clamp<int64_t>(value, 0, Sample(~Sample{0})));
+    for (int ch = 0; ch < Channels; ++ch) {
+        int64_t value = (sum[ch] + (int64_t{1} << 27)) >> 28;
+        values[ch] = static_cast<Sample>(std::clamp<int64_t>(value, 0, Sample(~Sample{0})));
+    }
 }
 
 template <typename Sample> inline void Store(uint8_t* out, Sample value) {
@@ -61,21 +69,28 @@ template <typename Sample> inline void Store(uint8_t* out, Sample value) {
 }
 
 // A rows request samples one row, the target's own: its vertical weights are (0, 1, 0, 0).
-template <typename Sample> void Bicubic(const ResampleJob& job) {
+// Every channel goes to `kept` (`Channels` samples per sample), channel 0 to the target.
+template <typename Sample, int Channels> void Bicubic(const ResampleJob& job, Sample* kept) {
     const SampleBounds& b = job.bounds;
     const uint8_t* positions = job.positions;
     const ptrdiff_t positionStep = job.rowsOnly ? 4 : 8;
     const SampleBounds oneRow{0, 1, b.left, b.right};
+    Sample values[Channels];
     for (int32_t r = 0; r < job.rows; ++r) {
         uint8_t* out = job.target.base + r * job.target.rowStep;
         SourcePlane line{job.source.base + r * job.source.rowStep, job.source.rowStep, job.source.columnStep};
         for (int32_t c = 0; c < job.columns; ++c, out += job.target.columnStep, positions += positionStep) {
             int64_t h = ClampPosition(ReadFixed(positions + positionStep - 4), b.left, b.right - 1);
             if (job.rowsOnly) {
-                Store(out, CubicSample<Sample>(line, oneRow, 0, h, true));
+                CubicSamples<Sample, Channels>(line, oneRow, 0, h, true, values);
             } else {
                 int64_t v = ClampPosition(ReadFixed(positions), b.top, b.bottom - 1);
-                Store(out, CubicSample<Sample>(job.source, b, v, h, false));
+                CubicSamples<Sample, Channels>(job.source, b, v, h, false, values);
+            }
+            Store(out, values[0]);
+            if (kept) {
+                std::memcpy(kept, values, sizeof values);
+                kept += Channels;
             }
         }
     }
@@ -84,7 +99,16 @@ template <typename Sample> void Bicubic(const ResampleJob& job) {
 
 void ResampleBicubic(const ResampleJob& job, bool wideSamples) {
     if (wideSamples)
-        Bicubic<uint16_t>(job);
+        Bicubic<uint16_t, 1>(job, nullptr);
     else
-        Bicubic<uint8_t>(job);
+        Bicubic<uint8_t, 1>(job, nullptr);
+}
+
+void ResampleBicubicChannels(const ResampleJob& job, uint8_t* kept) {
+    if (job.source.columnStep == 2)
+        Bicubic<uint8_t, 2>(job, kept);
+    else if (job.source.columnStep == 3)
+        Bicubic<uint8_t, 3>(job, kept);
+    else
+        Bicubic<uint8_t, 4>(job, kept);
 }

@@ -23,16 +23,32 @@ void BlendOneChannel(const ResamplePlan& plan, const ResampleJob& job) {
 }
 } // namespace
 
+void ChannelResampler::Bicubic(const ResamplePlan::Geometry& geometry, const ResampleJob& job,
+                               size_t positionBytes) {
+    if (plan.Matches(geometry, job.positions, positionBytes)) {
+        ++reused;
+        if (kept.Answer(job))
+            return;
+    } else {
+        plan.Remember(geometry, job.positions, positionBytes);
+    }
+    if (KeptChannels::CanKeep(job)) {
+        kept.BicubicAll(job);
+        return;
+    }
+    kept.Forget();
+    ResampleBicubic(job, false);
+}
+
 void ChannelResampler::Resample(const ResampleJob& job) {
     if (job.rows <= 0 || job.columns <= 0)
         return;
-    if (job.interpolation == INTERP_BICUBIC) {
-        kept.Forget();
-        ResampleBicubic(job, false);
-        return;
-    }
     ResamplePlan::Geometry geometry = ResamplePlan::Of(job);
     size_t positionBytes = job.positionBytes();
+    if (job.interpolation == INTERP_BICUBIC) {
+        Bicubic(geometry, job, positionBytes);
+        return;
+    }
     if (plan.Matches(geometry, job.positions, positionBytes)) {
         ++reused;
         if (kept.Answer(job))

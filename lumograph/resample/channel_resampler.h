@@ -1,8 +1,9 @@
 // Resampling of one 8-bit channel through a buffer of Fixed (16.16) source positions:
 // nearest and bilinear through a plan kept for the requests that follow with the same
 // positions (resample_plan.h), the other channels of whole pixels blended ahead and kept
-// (kept_channels.h), bicubic computed afresh (bicubic.h). Callers check that every
-// address a request can reach is inside the buffers. One resampler serves one thread.
+// (kept_channels.h), bicubic computed afresh (bicubic.h) with its other channels kept
+// too. Callers check that every address a request can reach is inside the buffers. One
+// resampler serves one thread.
 #pragma once
 #include "lumograph/resample/kept_channels.h"
 #include "lumograph/resample/resample_job.h"
@@ -21,6 +22,9 @@ class ChannelResampler {
     int64_t keptCount() const { return kept.answerCount(); }
 
   private:
+    // Taps worked out afresh for every request but those answered from the channels kept.
+    void Bicubic(const ResamplePlan::Geometry& geometry, const ResampleJob& job, size_t positionBytes);
+
     ResamplePlan plan;
     KeptChannels kept;
     int64_t reused = 0;

@@ -1,6 +1,7 @@
 #include "lumograph/resample/kept_channels.h"
 #include "lumograph/resample/avx2_kernels.h"
 #include "lumograph/resample/avx512_kernels.h"
+#include "lumograph/resample/bicubic.h"
 #include "lumograph/resample/channel_blend.h"
 #include "lumograph/resample/simd_choice.h"
 #include "lumograph/resample/sse41_kernels.h"
@@ -66,6 +67,16 @@ void KeptChannels::BlendAll(const ResamplePlan& plan, const ResampleJob& job) {
         BlendAllChannels<3>(plan, job, values.data());
     else
         BlendAllChannels<4>(plan, job, values.data());
+    base = job.source.base;
+    channels = count;
+}
+
+void KeptChannels::BicubicAll(const ResampleJob& job) {
+    int32_t count = static_cast<int32_t>(job.source.columnStep);
+    values.resize(static_cast<size_t>(job.rows) * static_cast<size_t>(job.columns) *
+                      static_cast<size_t>(count) +
+                  KEPT_SPARE_BYTES);
+    ResampleBicubicChannels(job, values.data());
     base = job.source.base;
     channels = count;
 }

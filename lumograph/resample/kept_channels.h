@@ -14,6 +14,8 @@ class KeptChannels {
     // Blends every channel of the job's pixels with the plan, writes channel 0 and keeps
     // them all.
     void BlendAll(const ResamplePlan& plan, const ResampleJob& job);
+    // As BlendAll for a bicubic request.
+    void BicubicAll(const ResampleJob& job);
     // Writes a later channel of the pixels kept, if the job asks for one; false otherwise.
     bool Answer(const ResampleJob& job);
     void Forget() { channels = 0; }

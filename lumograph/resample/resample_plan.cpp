@@ -9,7 +9,9 @@
 
 ResamplePlan::Geometry ResamplePlan::Of(const ResampleJob& job) {
     SampleBounds bounds = job.rowsOnly ? SampleBounds{0, 1, job.bounds.left, job.bounds.right} : job.bounds;
-    int16_t interpolation = job.interpolation == INTERP_NEAREST ? INTERP_NEAREST : INTERP_BILINEAR;
+    int16_t interpolation = job.interpolation == INTERP_NEAREST   ? INTERP_NEAREST
+                            : job.interpolation == INTERP_BICUBIC ? INTERP_BICUBIC
+                                                                  : INTERP_BILINEAR;
     return Geometry{job.rows, job.columns,   job.source.rowStep, job.source.columnStep,
                     bounds,   interpolation, job.rowsOnly};
 }
@@ -21,6 +23,14 @@ bool ResamplePlan::Matches(const Geometry& geometry, const uint8_t* positions, s
 
 bool ResamplePlan::nearest() const {
     return planned.interpolation == INTERP_NEAREST;
+}
+
+void ResamplePlan::Remember(const Geometry& geometry, const uint8_t* positions, size_t positionBytes) {
+    planned = geometry;
+    made = true;
+    plannedPositions.assign(positions, positions + positionBytes);
+    offsets.clear();
+    weights.clear();
 }
 
 void ResamplePlan::Make(const Geometry& geometry, const uint8_t* positions, size_t positionBytes) {

@@ -22,6 +22,9 @@ class ResamplePlan {
     // Whether the plan was made for this geometry and these positions.
     bool Matches(const Geometry& geometry, const uint8_t* positions, size_t positionBytes) const;
     void Make(const Geometry& geometry, const uint8_t* positions, size_t positionBytes);
+    // Only the geometry and the positions, no offsets or weights: for bicubic requests,
+    // which work out their taps afresh but may be answered from the channels kept.
+    void Remember(const Geometry& geometry, const uint8_t* positions, size_t positionBytes);
 
     bool nearest() const;
     size_t samples() const { return offsets.size(); }

@@ -1,5 +1,6 @@
-// Each of the resampler's processor codes (SSE 4.1, AVX2), with the ones above it
-// switched off, against its scalar code, bit for bit: the same random source and
+// Each of the resampler's processor codes (SSE 4.1, AVX2, AVX-512), with the ones above
+// it switched off, and its scalar code with channels kept, against the scalar code asked
+// for one channel alone (no channel kept), bit for bit: the same random source and
 // positions (fixed seed; fractions, whole pixels, positions beyond every edge) through
 // every interpolation, both request kinds, channel counts 1 to 6 and bounds inside a
 // frame, bounds that are the whole buffer (so that a read past its last pixel is caught
@@ -80,7 +81,8 @@ constexpr uint8_t UNWRITTEN = 0x5A;
 // Every channel of the target, asked channel by channel, twice (a fresh plan, then
 // reused). Each request writes to a target of its own that starts out all UNWRITTEN, so
 // that a byte it writes outside its channel is counted in `stray`.
-std::vector<uint8_t> Resample(const Case& c, const Input& in, size_t& stray) {
+// `keep`: the request says it reads whole pixels, so the other channels may be kept.
+std::vector<uint8_t> Resample(const Case& c, const Input& in, bool keep, size_t& stray) {
     const ptrdiff_t sampleBytes = c.wide ? 2 : 1;
     const ptrdiff_t columnStep = c.channels * sampleBytes, rowStep = WIDTH * columnStep;
     const size_t passBytes = static_cast<size_t>(ROWS * COLUMNS) * static_cast<size_t>(columnStep);
@@ -95,8 +97,8 @@ std::vector<uint8_t> Resample(const Case& c, const Input& in, size_t& stray) {
             ptrdiff_t firstRow = c.rowsOnly ? bounds.top * rowStep : 0;
             SourcePlane source{in.source.data() + firstRow + k * sampleBytes, rowStep, columnStep};
             TargetPlane out{own.data() + k * sampleBytes, COLUMNS * columnStep, columnStep};
-            ResampleJob job{c.rowsOnly, in.positions.data(), ROWS,           COLUMNS, source, out,
-                            bounds,     c.interpolation,     c.channels >= 2};
+            ResampleJob job{c.rowsOnly,      in.positions.data(),    ROWS, COLUMNS, source, out, bounds,
+                            c.interpolation, keep && c.channels >= 2};
             if (c.wide)
                 ResampleWide(job);
             else
@@ -128,35 +130,38 @@ struct Path {
     const char* name;
     bool (*available)();
 };
-const Path VECTOR_PATHS[] = {
-    {CODE_SSE41, "SSE 4.1", UseSse41}, {CODE_AVX2, "AVX2", UseAvx2}, {CODE_AVX512, "AVX-512", UseAvx512}};
+bool Always() {
+    return true;
+}
+const Path PATHS[] = {{CODE_SCALAR, "scalar", Always},
+                      {CODE_SSE41, "SSE 4.1", UseSse41},
+                      {CODE_AVX2, "AVX2", UseAvx2},
+                      {CODE_AVX512, "AVX-512", UseAvx512}};
 
 TEST(ScalarAgainstSimd, EveryPathGivesTheSameBytes) {
-    int tried = 0;
-    for (const Path& path : VECTOR_PATHS) {
+    for (const Path& path : PATHS) {
         if (!path.available())
             continue; // this processor has not got it: the path below it stands in
-        ++tried;
         for (const Case& c : EveryCase()) {
             for (uint32_t seed : {1u, 2u, 3u}) {
                 Input in = MakeInput(c, seed);
-                std::vector<uint8_t> fast, scalar;
-                size_t fastStray = 0, scalarStray = 0;
+                std::vector<uint8_t> tried, alone;
+                size_t triedStray = 0, aloneStray = 0;
                 {
                     CodePathScope only(path.highest);
-                    fast = Resample(c, in, fastStray);
+                    tried = Resample(c, in, true, triedStray);
                 }
                 {
                     ScalarCodeScope forced;
-                    scalar = Resample(c, in, scalarStray);
+                    alone = Resample(c, in, false, aloneStray);
                 }
-                EXPECT_EQ(fastStray, 0u) << path.name << ", " << Name(c) << ", seed " << seed
-                                         << ": bytes written outside the channel asked for";
-                EXPECT_EQ(scalarStray, 0u) << "scalar, " << Name(c) << ", seed " << seed
-                                           << ": bytes written outside the channel asked for";
-                size_t differing = 0, first = fast.size();
-                for (size_t i = 0; i < fast.size(); ++i)
-                    if (fast[i] != scalar[i]) {
+                EXPECT_EQ(triedStray, 0u) << path.name << ", " << Name(c) << ", seed " << seed
+                                          << ": bytes written outside the channel asked for";
+                EXPECT_EQ(aloneStray, 0u) << "scalar alone, " << Name(c) << ", seed " << seed
+                                          << ": bytes written outside the channel asked for";
+                size_t differing = 0, first = tried.size();
+                for (size_t i = 0; i < tried.size(); ++i)
+                    if (tried[i] != alone[i]) {
                         ++differing;
                         first = std::min(first, i);
                     }
@@ -165,8 +170,6 @@ TEST(ScalarAgainstSimd, EveryPathGivesTheSameBytes) {
             }
         }
     }
-    if (tried == 0)
-        GTEST_SKIP() << "this processor has no SSE 4.1: only the scalar code runs";
 }
 
 TEST(ScalarAgainstSimd, EachCeilingTurnsTheCodesAboveItOffAndBack) {
