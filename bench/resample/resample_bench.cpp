@@ -1,8 +1,8 @@
 // A whole 4096 x 3072 image resampled tile by tile as the plug-in asks: 128 x 64 tiles
 // of 2D positions through the full bulge, one request per channel with the same
 // positions, into an interleaved tile. Every interpolation and channel count, with the
-// processor's fastest code and with the scalar code, so that both are timed in one run;
-// and the 16-bit resampler the host's own copy of an image follows.
+// processor's fastest code, with SSE 4.1 at most and with the scalar code, so that all
+// are timed in one run; and the 16-bit resampler the host's own copy of an image follows.
 #include "lumograph/resample/channel_resampler.h"
 #include "lumograph/resample/interpolation.h"
 #include "lumograph/resample/simd_choice.h"
@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstring>
-#include <optional>
 #include <random>
 #include <vector>
 
@@ -53,20 +52,19 @@ std::vector<uint8_t> RandomImage(size_t bytes) {
     return image;
 }
 
-// Arguments: interpolation code, channels, 1 for the scalar code, 1 for 16-bit samples.
+// Arguments: interpolation code, channels, the highest code that may run, 1 for 16-bit samples.
 void WholeImage(benchmark::State& state) {
     const int16_t interpolation = static_cast<int16_t>(state.range(0));
     const int32_t channels = static_cast<int32_t>(state.range(1));
-    const bool scalar = state.range(2) != 0, wide = state.range(3) != 0;
+    const CodePath highest = static_cast<CodePath>(state.range(2));
+    const bool wide = state.range(3) != 0;
     const ptrdiff_t sampleBytes = wide ? 2 : 1, columnStep = channels * sampleBytes;
     const ptrdiff_t rowStep = WIDTH * columnStep;
     std::vector<uint8_t> source = RandomImage(static_cast<size_t>(rowStep) * HEIGHT);
     std::vector<uint8_t> tile(TILE_SAMPLES * static_cast<size_t>(columnStep));
     const std::vector<int32_t>& positions = TilePositions();
     std::vector<int32_t> request(2 * TILE_SAMPLES);
-    std::optional<ScalarCodeScope> forced;
-    if (scalar)
-        forced.emplace();
+    CodePathScope only(highest);
     ChannelResampler resampler;
     for (auto _ : state) {
         for (size_t t = 0; t < size_t{TILES_ACROSS} * TILES_DOWN; ++t) {
@@ -92,13 +90,13 @@ void WholeImage(benchmark::State& state) {
 }
 
 void Cases(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"interp", "channels", "scalar", "wide"});
+    b->ArgNames({"interp", "channels", "code", "wide"});
     for (int64_t interpolation : {INTERP_BILINEAR, INTERP_NEAREST, INTERP_BICUBIC})
         for (int64_t channels : {3, 4, 1})
-            for (int64_t scalar : {0, 1})
-                b->Args({interpolation, channels, scalar, 0});
+            for (int64_t highest : {CODE_AVX512, CODE_SSE41, CODE_SCALAR})
+                b->Args({interpolation, channels, highest, 0});
     for (int64_t interpolation : {INTERP_BILINEAR, INTERP_NEAREST})
-        b->Args({interpolation, 3, 0, 1});
+        b->Args({interpolation, 3, CODE_AVX512, 1});
 }
 } // namespace
 

@@ -53,7 +53,6 @@ AVX2 size_t PlanBilinearEight(const uint8_t* positions, size_t samples, const Sa
 
 namespace {
 constexpr int CENTRED_ROUNDING = 32768 * 256 + 32768;
-constexpr int PREFETCH_ROWS = 4;
 
 // In each half: per 32-bit lane k, channel k of the top (or bottom) left pixel and of
 // its right neighbour, zero-extended to 16 bits, out of 8 top bytes and 8 bottom bytes.
@@ -143,10 +142,7 @@ template <int Channels> AVX2 void BlendAll(const ChannelBlend& b) {
                 }
                 continue;
             }
-            // The source rows a tile needs are seldom in the cache, and the samples of a row
-            // only reach a few lines of each: fetched a few target rows ahead.
-            _mm_prefetch(reinterpret_cast<const char*>(source + *std::min(offset + ahead, lastOffset) + down),
-                         _MM_HINT_T0);
+            FetchAhead(source, offset, lastOffset, ahead, down);
             __m256i firstX, secondX, firstY, secondY;
             SpreadWeights(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weight)), firstX, secondX, firstY,
                           secondY);

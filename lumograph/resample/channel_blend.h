@@ -3,6 +3,7 @@
 #pragma once
 #include "lumograph/resample/bilinear_blend.h"
 #include "lumograph/resample/resample_job.h"
+#include <algorithm>
 
 struct ChannelBlend {
     const ptrdiff_t* offsets; // per sample, as the plan has them
@@ -19,6 +20,16 @@ struct ChannelBlend {
 
 // Bytes the vector codes may write past the last kept sample.
 constexpr size_t KEPT_SPARE_BYTES = 16;
+
+// The source rows a tile needs are seldom in the cache, and the samples of one target row
+// reach only a few lines of each: the vector codes fetch the lines a few rows ahead.
+constexpr int32_t PREFETCH_ROWS = 4;
+
+// Fetches the lines of the sample `ahead` samples on from `offset` (or of the last one).
+inline void FetchAhead(const uint8_t* source, const ptrdiff_t* offset, const ptrdiff_t* lastOffset,
+                       ptrdiff_t ahead, ptrdiff_t down) {
+    __builtin_prefetch(source + *std::min(offset + ahead, lastOffset) + down);
+}
 
 template <int Channels>
 inline void BlendPixel(const uint8_t* p, ptrdiff_t right, ptrdiff_t down, uint32_t weights, uint8_t* kept) {

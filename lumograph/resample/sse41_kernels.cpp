@@ -96,29 +96,35 @@ __attribute__((target("sse4.1"))) inline uint64_t StoreTwo(__m128i first, __m128
 }
 
 template <int Channels> __attribute__((target("sse4.1"))) void BlendAll(const ChannelBlend& b) {
+    // Everything the loop needs in locals: each byte stored could otherwise alias `b`.
     const ptrdiff_t* offset = b.offsets;
     const uint32_t* weight = b.weights;
     uint8_t* kept = b.kept;
-    const ptrdiff_t step = b.target.columnStep, limit = b.wideReadLimit;
-    for (int32_t r = 0; r < b.rows; ++r) {
+    const uint8_t* const source = b.source.base;
+    const ptrdiff_t right = b.right, down = b.down, step = b.target.columnStep, limit = b.wideReadLimit;
+    const int32_t rows = b.rows, columns = b.columns;
+    const ptrdiff_t* const lastOffset = offset + (static_cast<ptrdiff_t>(rows) * columns - 1);
+    const ptrdiff_t ahead = static_cast<ptrdiff_t>(PREFETCH_ROWS) * columns;
+    for (int32_t r = 0; r < rows; ++r) {
         uint8_t* out = b.target.base + r * b.target.rowStep;
         int32_t c = 0;
-        for (; c + 2 <= b.columns; c += 2, offset += 2, weight += 2, kept += 2 * Channels, out += 2 * step) {
+        for (; c + 2 <= columns; c += 2, offset += 2, weight += 2, kept += 2 * Channels, out += 2 * step) {
             if (offset[0] > limit || offset[1] > limit) {
-                BlendPixel<Channels>(b.source.base + offset[0], b.right, b.down, weight[0], kept);
-                BlendPixel<Channels>(b.source.base + offset[1], b.right, b.down, weight[1], kept + Channels);
+                BlendPixel<Channels>(source + offset[0], right, down, weight[0], kept);
+                BlendPixel<Channels>(source + offset[1], right, down, weight[1], kept + Channels);
                 out[0] = kept[0];
                 out[step] = kept[Channels];
                 continue;
             }
-            uint64_t bytes = StoreTwo<Channels>(
-                BlendPixelSse41<Channels>(b.source.base + offset[0], b.down, weight[0]),
-                BlendPixelSse41<Channels>(b.source.base + offset[1], b.down, weight[1]), kept);
+            FetchAhead(source, offset, lastOffset, ahead, down);
+            uint64_t bytes =
+                StoreTwo<Channels>(BlendPixelSse41<Channels>(source + offset[0], down, weight[0]),
+                                   BlendPixelSse41<Channels>(source + offset[1], down, weight[1]), kept);
             out[0] = static_cast<uint8_t>(bytes);
             out[step] = static_cast<uint8_t>(bytes >> (8 * Channels));
         }
-        if (c < b.columns) {
-            BlendPixel<Channels>(b.source.base + *offset++, b.right, b.down, *weight++, kept);
+        if (c < columns) {
+            BlendPixel<Channels>(source + *offset++, right, down, *weight++, kept);
             *out = kept[0];
             kept += Channels;
         }
