@@ -51,6 +51,40 @@ AVX2 size_t PlanBilinearEight(const uint8_t* positions, size_t samples, const Sa
     return i;
 }
 
+AVX2 size_t PlanNearestEight(const uint8_t* positions, size_t samples, const SampleBounds& b, int32_t rowStep,
+                             int32_t columnStep, ptrdiff_t* offsets, uint32_t* weights) {
+    // Clamped first to the positions that round to the first and the last pixel, so that
+    // adding the half cannot overflow: the same pixel as rounding first.
+    const __m256i top = _mm256_set1_epi32(b.top * 65536 - 0x8000);
+    const __m256i bottom = _mm256_set1_epi32((b.bottom - 1) * 65536 + 0x7FFF);
+    const __m256i left = _mm256_set1_epi32(b.left * 65536 - 0x8000);
+    const __m256i right = _mm256_set1_epi32((b.right - 1) * 65536 + 0x7FFF);
+    const __m256i half = _mm256_set1_epi32(0x8000);
+    const __m256i rowSteps = _mm256_set1_epi32(rowStep), columnSteps = _mm256_set1_epi32(columnStep);
+    size_t i = 0;
+    for (; i + 8 <= samples; i += 8) {
+        __m256 first = _mm256_loadu_ps(reinterpret_cast<const float*>(positions + 8 * i));
+        __m256 second = _mm256_loadu_ps(reinterpret_cast<const float*>(positions + 8 * i + 32));
+        // As in PlanBilinearEight: samples 0 1 4 5 | 2 3 6 7 put back in order.
+        __m256i v = _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+        __m256i h = _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
+        v = _mm256_permute4x64_epi64(v, _MM_SHUFFLE(3, 1, 2, 0));
+        h = _mm256_permute4x64_epi64(h, _MM_SHUFFLE(3, 1, 2, 0));
+        __m256i row =
+            _mm256_srai_epi32(_mm256_add_epi32(_mm256_min_epi32(_mm256_max_epi32(v, top), bottom), half), 16);
+        __m256i column =
+            _mm256_srai_epi32(_mm256_add_epi32(_mm256_min_epi32(_mm256_max_epi32(h, left), right), half), 16);
+        __m256i offset =
+            _mm256_add_epi32(_mm256_mullo_epi32(row, rowSteps), _mm256_mullo_epi32(column, columnSteps));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(offsets + i),
+                            _mm256_cvtepi32_epi64(_mm256_castsi256_si128(offset)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(offsets + i + 4),
+                            _mm256_cvtepi32_epi64(_mm256_extracti128_si256(offset, 1)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(weights + i), _mm256_setzero_si256());
+    }
+    return i;
+}
+
 namespace {
 constexpr int CENTRED_ROUNDING = 32768 * 256 + 32768;
 

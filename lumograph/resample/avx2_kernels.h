@@ -8,6 +8,10 @@ size_t PlanBilinearEight(const uint8_t* positions, size_t samples, const SampleB
                          bool rowNeighbour, bool columnNeighbour, int32_t rowStep, int32_t columnStep,
                          ptrdiff_t* offsets, uint32_t* weights, uint8_t* copy);
 
+// The nearest 2D plan eight samples at a time, with the same checks as PlanBilinearEight.
+size_t PlanNearestEight(const uint8_t* positions, size_t samples, const SampleBounds& bounds, int32_t rowStep,
+                        int32_t columnStep, ptrdiff_t* offsets, uint32_t* weights);
+
 // Bilinear blend of all 3 or 4 `channels` of every planned sample of whole pixels whose
 // right neighbour is the next pixel (blend.right == channels), four samples at a time.
 void BlendChannelsAvx2(int32_t channels, const ChannelBlend& blend);

@@ -15,17 +15,23 @@ template <int Channels>
 void BlendAllChannels(const ResamplePlan& plan, const ResampleJob& job, uint8_t* kept) {
     const ptrdiff_t* offset = plan.offsetData();
     const uint32_t* weight = plan.weightData();
-    ptrdiff_t right = plan.rightStep(), down = plan.downStep();
-    bool nearest = plan.nearest();
-    for (int32_t r = 0; r < job.rows; ++r) {
+    const uint8_t* const source = job.source.base;
+    const ptrdiff_t right = plan.rightStep(), down = plan.downStep(), step = job.target.columnStep;
+    const int32_t rows = job.rows, columns = job.columns;
+    const ptrdiff_t* const lastOffset = offset + (static_cast<ptrdiff_t>(rows) * columns - 1);
+    const ptrdiff_t ahead = static_cast<ptrdiff_t>(PREFETCH_ROWS) * columns;
+    const bool nearest = plan.nearest();
+    for (int32_t r = 0; r < rows; ++r) {
         uint8_t* out = job.target.base + r * job.target.rowStep;
-        for (int32_t c = 0; c < job.columns; ++c, out += job.target.columnStep, kept += Channels) {
-            const uint8_t* p = job.source.base + *offset++;
-            uint32_t w = *weight++;
-            if (nearest)
+        for (int32_t c = 0; c < columns; ++c, out += step, kept += Channels, ++offset) {
+            const uint8_t* p = source + *offset;
+            if (nearest) {
+                FetchAhead(source, offset, lastOffset, ahead, 0);
                 std::memcpy(kept, p, Channels);
-            else
-                BlendPixel<Channels>(p, right, down, w, kept);
+            } else {
+                BlendPixel<Channels>(p, right, down, *weight, kept);
+            }
+            ++weight;
             *out = kept[0];
         }
     }

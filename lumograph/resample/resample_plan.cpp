@@ -55,14 +55,20 @@ void ResamplePlan::Make(const Geometry& geometry, const uint8_t* positions, size
     }
 }
 
+// Whether the 2D plans fit 32-bit lanes: bounds that fit a Fixed, offsets 31 bits.
+bool ResamplePlan::FitsLanes(const Geometry& g) {
+    const SampleBounds& b = g.bounds;
+    int64_t largest = int64_t{b.bottom} * g.rowStep + int64_t{b.right} * g.columnStep;
+    return b.top >= 0 && b.left >= 0 && b.bottom <= 32767 && b.right <= 32767 && g.rowStep >= 0 &&
+           g.columnStep >= 0 && largest < INT32_MAX;
+}
+
 void ResamplePlan::PlanBilinear2D(const uint8_t* positions) {
     const Geometry& g = planned;
     const SampleBounds& b = g.bounds;
     size_t count = offsets.size();
     size_t i = 0;
-    int64_t largest = int64_t{b.bottom} * g.rowStep + int64_t{b.right} * g.columnStep;
-    bool fits = b.top >= 0 && b.left >= 0 && b.bottom <= 32767 && b.right <= 32767 && g.rowStep >= 0 &&
-                g.columnStep >= 0 && largest < INT32_MAX;
+    bool fits = FitsLanes(g);
     if (fits && UseAvx2())
         i = PlanBilinearEight(positions, count, b, nextRow != 0, nextColumn != 0,
                               static_cast<int32_t>(g.rowStep), static_cast<int32_t>(g.columnStep),
@@ -88,7 +94,11 @@ void ResamplePlan::PlanNearest2D(const uint8_t* positions) {
     const Geometry& g = planned;
     const SampleBounds& b = g.bounds;
     size_t count = offsets.size();
-    for (size_t i = 0; i < count; ++i) {
+    size_t i = 0;
+    if (FitsLanes(g) && UseAvx2())
+        i = PlanNearestEight(positions, count, b, static_cast<int32_t>(g.rowStep),
+                             static_cast<int32_t>(g.columnStep), offsets.data(), weights.data());
+    for (; i < count; ++i) {
         // Round half up, then clamp: the same pixel as clamping first.
         int64_t row = (int64_t{ReadFixed(positions + 8 * i)} + 0x8000) >> 16;
         int64_t column = (int64_t{ReadFixed(positions + 8 * i + 4)} + 0x8000) >> 16;

@@ -34,6 +34,7 @@ class ResamplePlan {
     ptrdiff_t downStep() const { return nextRow; }
 
   private:
+    static bool FitsLanes(const Geometry& geometry);
     void PlanBilinear2D(const uint8_t* positions);
     void PlanNearest2D(const uint8_t* positions);
     void PlanRows(const uint8_t* positions);
