@@ -1,17 +1,18 @@
 // Each of the resampler's processor codes (SSE 4.1, AVX2, AVX-512), with the ones above
 // it switched off, and its scalar code with channels kept, against the scalar code asked
 // for one channel alone (no channel kept), bit for bit: the same random source and
-// positions (fixed seed; fractions, whole pixels, positions beyond every edge) through
-// every interpolation, both request kinds, channel counts 1 to 6 and bounds inside a
-// frame, bounds that are the whole buffer (so that a read past its last pixel is caught
-// under the sanitizers), one column and one row; each channel asked in turn as the
-// plug-in asks (so the later ones come from the channels kept), then all again with the
-// plan reused, and the 16-bit path the host's copy follows. No request may write a byte
-// of a channel it did not ask for.
+// positions (fixed seed; fractions, whole pixels, halves, positions beyond every edge and
+// the farthest a Fixed reaches) through every interpolation, both request kinds, channel
+// counts 1 to 6 and bounds inside a frame, bounds that are the whole buffer (so that a
+// read past its last pixel is caught under the sanitizers), one column and one row; each
+// channel asked in turn as the plug-in asks (so the later ones come from the channels
+// kept), then all again with the plan reused, and the 16-bit path the host's copy
+// follows. No request may write a byte of a channel it did not ask for.
 #include "lumograph/resample/channel_resampler.h"
 #include "lumograph/resample/interpolation.h"
 #include "lumograph/resample/simd_choice.h"
 #include "lumograph/resample/wide_resampler.h"
+#include <climits>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <random>
@@ -65,6 +66,10 @@ Input MakeInput(const Case& c, uint32_t seed) {
         int32_t v = vertical(random), h = horizontal(random);
         if (i % 7 == 0) // whole pixels, the last one among them
             v &= ~0xFFFF, h &= ~0xFFFF;
+        if (i % 7 == 3) // halves, where nearest rounds up
+            v = (v & ~0xFFFF) | 0x8000, h = (h & ~0xFFFF) | 0x8000;
+        if (i % 13 == 5) // the farthest a Fixed reaches, either way
+            v = i % 2 ? INT32_MAX : INT32_MIN, h = i % 3 ? INT32_MIN : INT32_MAX;
         if (i == 1)
             v = (BOUNDS[c.bounds].bottom - 1) * 65536, h = (BOUNDS[c.bounds].right - 1) * 65536;
         if (!c.rowsOnly)
