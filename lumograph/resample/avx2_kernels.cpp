@@ -100,14 +100,14 @@ template <int Channels> AVX2 inline __m256i PairMask(int row) {
     return _mm256_broadcastsi128_si256(half);
 }
 
+// The 8 bytes at p and at p + down.
+AVX2 inline __m128i LoadOne(const uint8_t* p, ptrdiff_t down) {
+    return _mm_insert_epi64(_mm_cvtsi64_si128(ReadEight(p)), ReadEight(p + down), 1);
+}
+
 // The 8 bytes at p and at p + down, then those at q and q + down.
 AVX2 inline __m256i LoadTwo(const uint8_t* p, const uint8_t* q, ptrdiff_t down) {
-    auto load = [down](const uint8_t* at) {
-        __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
-        return _mm_castps_si128(
-            _mm_loadh_pi(_mm_castsi128_ps(top), reinterpret_cast<const __m64*>(at + down)));
-    };
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(load(p)), load(q), 1);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(LoadOne(p, down)), LoadOne(q, down), 1);
 }
 
 // Two pixels' channels in 32-bit lanes, blended as in the SSE 4.1 code, with each

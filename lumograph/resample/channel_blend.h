@@ -4,6 +4,7 @@
 #include "lumograph/resample/bilinear_blend.h"
 #include "lumograph/resample/resample_job.h"
 #include <algorithm>
+#include <cstring>
 
 struct ChannelBlend {
     const ptrdiff_t* offsets; // per sample, as the plan has them
@@ -29,6 +30,13 @@ constexpr int32_t PREFETCH_ROWS = 4;
 inline void FetchAhead(const uint8_t* source, const ptrdiff_t* offset, const ptrdiff_t* lastOffset,
                        ptrdiff_t ahead, ptrdiff_t down) {
     __builtin_prefetch(source + *std::min(offset + ahead, lastOffset) + down);
+}
+
+// 8 bytes read as one value: a plain load, which the sanitizers check like any other.
+inline int64_t ReadEight(const uint8_t* p) {
+    int64_t bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    return bytes;
 }
 
 template <int Channels>

@@ -71,9 +71,7 @@ __attribute__((target("sse4.1"))) inline __m128i PairWeights(uint32_t f) {
 template <int Channels>
 __attribute__((target("sse4.1"))) inline __m128i BlendPixelSse41(const uint8_t* p, ptrdiff_t down,
                                                                  uint32_t w) {
-    __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-    __m128i both =
-        _mm_castps_si128(_mm_loadh_pi(_mm_castsi128_ps(top), reinterpret_cast<const __m64*>(p + down)));
+    __m128i both = _mm_insert_epi64(_mm_cvtsi64_si128(ReadEight(p)), ReadEight(p + down), 1);
     __m128i wx = PairWeights(w & 0xFFFF), wy = PairWeights(w >> 16);
     __m128i upper = _mm_madd_epi16(_mm_shuffle_epi8(both, PairMask<Channels>(0)), wx);
     __m128i lower = _mm_madd_epi16(_mm_shuffle_epi8(both, PairMask<Channels>(1)), wx);
