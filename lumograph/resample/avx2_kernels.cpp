@@ -5,6 +5,32 @@
 
 #define AVX2 __attribute__((target("avx2")))
 
+namespace {
+// Eight (vertical, horizontal) Fixed pairs, copied to `copy` unless it is null, as the
+// vertical and the horizontal positions in order.
+AVX2 inline void LoadEightPositions(const uint8_t* positions, uint8_t* copy, __m256i& v, __m256i& h) {
+    __m256 first = _mm256_loadu_ps(reinterpret_cast<const float*>(positions));
+    __m256 second = _mm256_loadu_ps(reinterpret_cast<const float*>(positions + 32));
+    if (copy) {
+        _mm256_storeu_ps(reinterpret_cast<float*>(copy), first);
+        _mm256_storeu_ps(reinterpret_cast<float*>(copy + 32), second);
+    }
+    // Per half the shuffles give samples 0 1 4 5 | 2 3 6 7: the 64-bit permute puts them
+    // back in order.
+    v = _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+    h = _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
+    v = _mm256_permute4x64_epi64(v, _MM_SHUFFLE(3, 1, 2, 0));
+    h = _mm256_permute4x64_epi64(h, _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+AVX2 inline void StoreEightOffsets(__m256i offset, ptrdiff_t* offsets) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(offsets),
+                        _mm256_cvtepi32_epi64(_mm256_castsi256_si128(offset)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(offsets + 4),
+                        _mm256_cvtepi32_epi64(_mm256_extracti128_si256(offset, 1)));
+}
+} // namespace
+
 AVX2 size_t PlanBilinearEight(const uint8_t* positions, size_t samples, const SampleBounds& b,
                               bool rowNeighbour, bool columnNeighbour, int32_t rowStep, int32_t columnStep,
                               ptrdiff_t* offsets, uint32_t* weights, uint8_t* copy) {
@@ -17,16 +43,8 @@ AVX2 size_t PlanBilinearEight(const uint8_t* positions, size_t samples, const Sa
     const __m256i rowSteps = _mm256_set1_epi32(rowStep), columnSteps = _mm256_set1_epi32(columnStep);
     size_t i = 0;
     for (; i + 8 <= samples; i += 8) {
-        __m256 first = _mm256_loadu_ps(reinterpret_cast<const float*>(positions + 8 * i));
-        __m256 second = _mm256_loadu_ps(reinterpret_cast<const float*>(positions + 8 * i + 32));
-        _mm256_storeu_ps(reinterpret_cast<float*>(copy + 8 * i), first);
-        _mm256_storeu_ps(reinterpret_cast<float*>(copy + 8 * i + 32), second);
-        // Per half the shuffles give samples 0 1 4 5 | 2 3 6 7: the 64-bit permute puts
-        // them back in order.
-        __m256i v = _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
-        __m256i h = _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
-        v = _mm256_permute4x64_epi64(v, _MM_SHUFFLE(3, 1, 2, 0));
-        h = _mm256_permute4x64_epi64(h, _MM_SHUFFLE(3, 1, 2, 0));
+        __m256i v, h;
+        LoadEightPositions(positions + 8 * i, copy ? copy + 8 * i : nullptr, v, h);
         v = _mm256_min_epi32(_mm256_max_epi32(v, top), bottom);
         h = _mm256_min_epi32(_mm256_max_epi32(h, left), right);
         __m256i row = _mm256_srai_epi32(v, 16), column = _mm256_srai_epi32(h, 16);
@@ -41,10 +59,7 @@ AVX2 size_t PlanBilinearEight(const uint8_t* positions, size_t samples, const Sa
         fx = _mm256_blendv_epi8(fx, full, columnAtLast);
         __m256i offset =
             _mm256_add_epi32(_mm256_mullo_epi32(row, rowSteps), _mm256_mullo_epi32(column, columnSteps));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(offsets + i),
-                            _mm256_cvtepi32_epi64(_mm256_castsi256_si128(offset)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(offsets + i + 4),
-                            _mm256_cvtepi32_epi64(_mm256_extracti128_si256(offset, 1)));
+        StoreEightOffsets(offset, offsets + i);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(weights + i),
                             _mm256_or_si256(fx, _mm256_slli_epi32(fy, 16)));
     }
@@ -63,23 +78,15 @@ AVX2 size_t PlanNearestEight(const uint8_t* positions, size_t samples, const Sam
     const __m256i rowSteps = _mm256_set1_epi32(rowStep), columnSteps = _mm256_set1_epi32(columnStep);
     size_t i = 0;
     for (; i + 8 <= samples; i += 8) {
-        __m256 first = _mm256_loadu_ps(reinterpret_cast<const float*>(positions + 8 * i));
-        __m256 second = _mm256_loadu_ps(reinterpret_cast<const float*>(positions + 8 * i + 32));
-        // As in PlanBilinearEight: samples 0 1 4 5 | 2 3 6 7 put back in order.
-        __m256i v = _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
-        __m256i h = _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
-        v = _mm256_permute4x64_epi64(v, _MM_SHUFFLE(3, 1, 2, 0));
-        h = _mm256_permute4x64_epi64(h, _MM_SHUFFLE(3, 1, 2, 0));
+        __m256i v, h;
+        LoadEightPositions(positions + 8 * i, nullptr, v, h);
         __m256i row =
             _mm256_srai_epi32(_mm256_add_epi32(_mm256_min_epi32(_mm256_max_epi32(v, top), bottom), half), 16);
         __m256i column =
             _mm256_srai_epi32(_mm256_add_epi32(_mm256_min_epi32(_mm256_max_epi32(h, left), right), half), 16);
         __m256i offset =
             _mm256_add_epi32(_mm256_mullo_epi32(row, rowSteps), _mm256_mullo_epi32(column, columnSteps));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(offsets + i),
-                            _mm256_cvtepi32_epi64(_mm256_castsi256_si128(offset)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(offsets + i + 4),
-                            _mm256_cvtepi32_epi64(_mm256_extracti128_si256(offset, 1)));
+        StoreEightOffsets(offset, offsets + i);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(weights + i), _mm256_setzero_si256());
     }
     return i;

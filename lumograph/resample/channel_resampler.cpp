@@ -23,44 +23,36 @@ void BlendOneChannel(const ResamplePlan& plan, const ResampleJob& job) {
 }
 } // namespace
 
-void ChannelResampler::Bicubic(const ResamplePlan::Geometry& geometry, const ResampleJob& job,
-                               size_t positionBytes) {
+bool ChannelResampler::AnsweredOrReplanned(const ResamplePlan::Geometry& geometry, const ResampleJob& job) {
+    size_t positionBytes = job.positionBytes();
     if (plan.Matches(geometry, job.positions, positionBytes)) {
         ++reused;
-        if (kept.Answer(job))
-            return;
-    } else {
-        plan.Remember(geometry, job.positions, positionBytes);
-    }
-    if (KeptChannels::CanKeep(job)) {
-        kept.BicubicAll(job);
-        return;
+        return kept.Answer(job);
     }
     kept.Forget();
-    ResampleBicubic(job, false);
+    if (geometry.interpolation == INTERP_BICUBIC)
+        plan.Remember(geometry, job.positions, positionBytes);
+    else
+        plan.Make(geometry, job.positions, positionBytes);
+    return false;
 }
 
 void ChannelResampler::Resample(const ResampleJob& job) {
     if (job.rows <= 0 || job.columns <= 0)
         return;
     ResamplePlan::Geometry geometry = ResamplePlan::Of(job);
-    size_t positionBytes = job.positionBytes();
-    if (job.interpolation == INTERP_BICUBIC) {
-        Bicubic(geometry, job, positionBytes);
+    if (AnsweredOrReplanned(geometry, job))
         return;
-    }
-    if (plan.Matches(geometry, job.positions, positionBytes)) {
-        ++reused;
-        if (kept.Answer(job))
-            return;
-    } else {
-        plan.Make(geometry, job.positions, positionBytes);
-        kept.Forget();
-    }
-    if (KeptChannels::CanKeep(job)) {
+    bool keep = KeptChannels::CanKeep(job);
+    if (job.interpolation == INTERP_BICUBIC && keep) {
+        kept.BicubicAll(job);
+    } else if (keep) {
         kept.BlendAll(plan, job);
-        return;
+    } else if (job.interpolation == INTERP_BICUBIC) {
+        kept.Forget();
+        ResampleBicubic(job, false);
+    } else {
+        kept.Forget();
+        BlendOneChannel(plan, job);
     }
-    kept.Forget();
-    BlendOneChannel(plan, job);
 }

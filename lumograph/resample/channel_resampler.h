@@ -22,8 +22,9 @@ class ChannelResampler {
     int64_t keptCount() const { return kept.answerCount(); }
 
   private:
-    // Taps worked out afresh for every request but those answered from the channels kept.
-    void Bicubic(const ResamplePlan::Geometry& geometry, const ResampleJob& job, size_t positionBytes);
+    // Answers the request from the channels kept when its positions are the plan's;
+    // otherwise renews the plan (for bicubic, only its positions) and forgets them.
+    bool AnsweredOrReplanned(const ResamplePlan::Geometry& geometry, const ResampleJob& job);
 
     ResamplePlan plan;
     KeptChannels kept;
