@@ -1,4 +1,5 @@
-// The blends of sse41_kernels.cpp with two pixels side by side, one in each 128-bit half.
+// The loops of sse41_kernels.cpp at twice the width: the plans eight samples at a time,
+// the blends two pixels side by side (one in each 128-bit half), four pixels a step.
 #include "lumograph/resample/avx2_kernels.h"
 #include <algorithm>
 #include <immintrin.h>
