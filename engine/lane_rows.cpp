@@ -11,78 +11,77 @@ bool LaneRowsInUse() {
 
 namespace {
 
-// FIXMUL's 32-bit body on the low halves of four 64-bit lanes: p = a * b; a negative p is
-// biased by 2^16 - 1 so that the shift truncates toward zero; the result is bits 16 to 46
-// of the biased product with its sign in bit 31.
-__attribute__((target("avx2"))) __m256i FixMulLowHalves(__m256i product) {
-    const __m256i zero = _mm256_setzero_si256();
-    __m256i biased = _mm256_add_epi64(
-        product, _mm256_and_si256(_mm256_cmpgt_epi64(zero, product), _mm256_set1_epi64x(0xFFFF)));
-    __m256i field = _mm256_and_si256(_mm256_srli_epi64(biased, 16), _mm256_set1_epi64x(0x7FFFFFFF));
-    __m256i sign = _mm256_and_si256(_mm256_cmpgt_epi64(zero, biased), _mm256_set1_epi64x(0x80000000));
-    return _mm256_or_si256(field, sign);
-}
+// The helpers are inlined into the row loops: called, each would pass its lanes through
+// memory and cost more than its own work.
+#define LANE_HELPER [[gnu::target("avx2"), gnu::always_inline]] inline
 
-// FIXMUL of eight pairs of lanes: even lanes, then odd lanes moved down and back.
-__attribute__((target("avx2"))) __m256i FixMulLanes(__m256i a, __m256i b) {
-    __m256i even = FixMulLowHalves(_mm256_mul_epi32(a, b));
-    __m256i odd = FixMulLowHalves(_mm256_mul_epi32(_mm256_srli_epi64(a, 32), _mm256_srli_epi64(b, 32)));
-    return _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
+// FIXMUL of eight pairs of lanes, on the 32-bit path's body: p = a * b in 64 bits; a
+// negative p is biased by 2^16 - 1 so that the shift truncates toward zero; the result is
+// bits 16 to 46 of the biased product with its sign (bit 63) in bit 31. The even lanes'
+// products sit in the low halves of four 64-bit lanes, the odd lanes' in the high halves.
+LANE_HELPER __m256i FixMulLanes(__m256i a, __m256i b) {
+    const __m256i zero = _mm256_setzero_si256(), bias = _mm256_set1_epi64x(0xFFFF);
+    __m256i even = _mm256_mul_epi32(a, b);
+    __m256i odd = _mm256_mul_epi32(_mm256_shuffle_epi32(a, 0xF5), _mm256_shuffle_epi32(b, 0xF5));
+    even = _mm256_add_epi64(even, _mm256_and_si256(_mm256_cmpgt_epi64(zero, even), bias));
+    odd = _mm256_add_epi64(odd, _mm256_and_si256(_mm256_cmpgt_epi64(zero, odd), bias));
+    // Bits 16 to 47 of each product in its lane; the high half of each 64-bit lane, where
+    // the sign is, beside it.
+    __m256i field = _mm256_blend_epi32(_mm256_srli_epi64(even, 16), _mm256_slli_epi64(odd, 16), 0xAA);
+    __m256i high = _mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0xAA);
+    const __m256i signBit = _mm256_set1_epi32(static_cast<int32_t>(0x80000000u));
+    return _mm256_or_si256(_mm256_andnot_si256(signBit, field), _mm256_and_si256(signBit, high));
 }
 
 // The low 16 bits of each lane as a short.
-__attribute__((target("avx2"))) __m256i LowShorts(__m256i lanes) {
+LANE_HELPER __m256i LowShorts(__m256i lanes) {
     return _mm256_srai_epi32(_mm256_slli_epi32(lanes, 16), 16);
 }
 
-// SHORTHYPOT's radicand |q|^2 of the quarter pixels q of eight offsets (|-32768| = 32768).
-__attribute__((target("avx2"))) __m256i QuarterSquares(__m256i offsets) {
-    __m256i magnitude = _mm256_abs_epi32(LowShorts(_mm256_srai_epi32(offsets, 14)));
-    return _mm256_mullo_epi32(magnitude, magnitude);
+// The quarter pixels of the row's offset in the high short of every lane, ready to be
+// paired with each column's.
+LANE_HELPER __m256i RowQuarters(Fixed dy) {
+    return _mm256_slli_epi32(_mm256_set1_epi32(QuarterPixels(dy)), 16);
 }
 
-// The radicands of eight pixels of a row.
-__attribute__((target("avx2"))) __m256i Radicands(const Fixed* dxs, __m256i rowSquare) {
-    return _mm256_add_epi32(QuarterSquares(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(dxs))),
-                            rowSquare);
+// SHORTHYPOT's radicands qx^2 + qy^2 of eight pixels of a row, from the low shorts of the
+// quarter pixels (a signed short squared is |q|^2, |-32768| = 32768). The pair of
+// products is summed in 32 bits: the largest sum, 2^31, is 0x80000000, which is what the
+// unsigned radicand holds.
+LANE_HELPER __m256i Radicands(const Fixed* dxs, __m256i rowQuarters) {
+    __m256i quarters = _mm256_srai_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(dxs)), 14);
+    __m256i pairs = _mm256_blend_epi16(quarters, rowQuarters, 0xAA);
+    return _mm256_madd_epi16(pairs, pairs);
 }
 
-// The floor roots of two sets of eight radicands of at most 2^31, bit by bit from the top:
-// each root is below 2^16, so each trial square fits 32 bits; the comparisons are unsigned.
-// Two sets at a time, so that one's steps fill the other's multiplication latency.
-__attribute__((target("avx2"))) void FloorRoots(__m256i& first, __m256i& second) {
-    __m256i rootFirst = _mm256_setzero_si256(), rootSecond = _mm256_setzero_si256();
-#pragma GCC unroll 16
-    for (int bit = 1 << 15; bit != 0; bit >>= 1) {
-        __m256i trialFirst = _mm256_or_si256(rootFirst, _mm256_set1_epi32(bit));
-        __m256i trialSecond = _mm256_or_si256(rootSecond, _mm256_set1_epi32(bit));
-        __m256i squareFirst = _mm256_mullo_epi32(trialFirst, trialFirst);
-        __m256i squareSecond = _mm256_mullo_epi32(trialSecond, trialSecond);
-        rootFirst = _mm256_blendv_epi8(rootFirst, trialFirst,
-                                       _mm256_cmpeq_epi32(_mm256_max_epu32(squareFirst, first), first));
-        rootSecond = _mm256_blendv_epi8(rootSecond, trialSecond,
-                                        _mm256_cmpeq_epi32(_mm256_max_epu32(squareSecond, second), second));
-    }
-    first = rootFirst;
-    second = rootSecond;
+// The floor roots of eight radicands of at most 2^31 (unsigned), from the single-precision
+// root of the radicand rounded to 24 bits. Where k^2 <= n, that root is never below k: k^2
+// rounded is at least k^2 (1 - 2^-24), its root at least k (1 - 2^-25 - 2^-49), which is
+// above the midpoint between k and the float below it (exact squares up to 2^24, and of
+// powers of two, stay exact), so it rounds to k or more. Where n < (k + 1)^2, it is below
+// k + 2. Its truncation is therefore the floor root or one more, and one exact step down
+// corrects it: root^2 is at most 46341^2, below 2^32, so the comparison is unsigned.
+LANE_HELPER __m256i FloorRoots(__m256i radicands) {
+    // 2^31 converts as the signed -2^31, exactly: its magnitude is the radicand.
+    __m256 n = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), _mm256_cvtepi32_ps(radicands));
+    __m256i root = _mm256_cvttps_epi32(_mm256_sqrt_ps(n));
+    __m256i square = _mm256_mullo_epi32(root, root);
+    // All ones (-1) where root^2 <= n, else 0: root - 1 + 1 or root - 1.
+    __m256i fits = _mm256_cmpeq_epi32(_mm256_max_epu32(square, radicands), radicands);
+    return _mm256_sub_epi32(_mm256_add_epi32(root, _mm256_set1_epi32(-1)), fits);
 }
+
+#undef LANE_HELPER
 
 } // namespace
 
 __attribute__((target("avx2"))) int32_t RadialIndexesInLanes(const Fixed* dxs, int32_t columns, Fixed dy,
                                                              int32_t* indexes) {
-    __m256i rowSquare = QuarterSquares(_mm256_set1_epi32(dy));
+    __m256i rowQuarters = RowQuarters(dy);
     int32_t done = columns - columns % 8;
-    for (int32_t c = 0; c < done; c += 16) {
-        // An odd last set of eight goes with a copy of itself.
-        bool pair = c + 8 < done;
-        __m256i first = Radicands(dxs + c, rowSquare),
-                second = pair ? Radicands(dxs + c + 8, rowSquare) : first;
-        FloorRoots(first, second);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(indexes + c), LowShorts(first));
-        if (pair)
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(indexes + c + 8), LowShorts(second));
-    }
+    for (int32_t c = 0; c < done; c += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(indexes + c),
+                            LowShorts(FloorRoots(Radicands(dxs + c, rowQuarters))));
     return done;
 }
 
@@ -142,6 +141,11 @@ __attribute__((target("avx2"))) int32_t MapRowInLanes(const MapGeometry& geometr
     // Holds for every pixel of the area: its stretched offset lies within the table's radius.
     ENGINE_ASSERT(_mm256_testz_si256(outside, outside));
     return done;
+}
+
+__attribute__((target("avx2"))) void FloorRootsInLanes(const uint32_t* radicands, uint32_t* roots) {
+    __m256i n = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(radicands));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(roots), FloorRoots(n));
 }
 
 __attribute__((target("avx2"))) void FixMulInLanes(const Fixed* a, const Fixed* b, Fixed* out) {

@@ -17,9 +17,12 @@ extern bool laneRowsAllowed;
 int32_t MapRowInLanes(const MapGeometry& geometry, int16_t mode, const Fixed* dxs, const int32_t* indexes,
                       int32_t columns, Fixed dy, const uint8_t* maskRow, Fixed* pairs);
 
-// RadialIndexes of the first columns - columns % 8 pixels of a row, by the bit-by-bit
-// floor root in lanes. Returns how many it gave.
+// RadialIndexes of the first columns - columns % 8 pixels of a row, by a single-precision
+// root corrected to the exact floor root in lanes. Returns how many it gave.
 int32_t RadialIndexesInLanes(const Fixed* dxs, int32_t columns, Fixed dy, int32_t* indexes);
+
+// The floor roots of eight radicands of at most 2^31 in the lanes, for the tests.
+void FloorRootsInLanes(const uint32_t* radicands, uint32_t* roots);
 
 // FIXMUL of eight pairs in the lanes, for the tests: out[i] = FIXMUL(a[i], b[i]) on the
 // 32-bit path.

@@ -1,8 +1,10 @@
 // RadialIndexes (carried, and in lanes) for every pair of 16-bit offsets, as rows of 128
 // columns stepping by one quarter pixel and by the largest carried step, checked against the definition of
-// the floor root (r^2 <= n < (r+1)^2). Seconds, so only on request (label exhaustive).
+// the floor root (r^2 <= n < (r+1)^2), and the lanes' root of every radicand. Seconds, so only on request
+// (label exhaustive).
 #include "engine/coordinate_mapping.h"
 #include "engine/lane_rows.h"
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,6 +52,29 @@ TEST(RadialIndexesExhaustive, EveryPairInLanes) {
     if (!LaneRowsInUse())
         GTEST_SKIP() << "the processor has no 256-bit lanes";
     SweepEveryPair(1, InLanes);
+}
+
+// The lanes' root of every radicand from 0 to 2^31, against the floor root carried up
+// from 0 in 64 bits.
+TEST(RadialIndexesExhaustive, EveryRadicandInLanes) {
+    if (!LaneRowsInUse())
+        GTEST_SKIP() << "the processor has no 256-bit lanes";
+    constexpr uint64_t LARGEST = uint64_t{1} << 31;
+    long wrong = 0;
+    uint64_t root = 0;
+    for (uint64_t first = 0; first <= LARGEST; first += 8) {
+        uint32_t radicands[8], roots[8];
+        for (uint64_t k = 0; k < 8; ++k)
+            radicands[k] = static_cast<uint32_t>(std::min(first + k, LARGEST));
+        FloorRootsInLanes(radicands, roots);
+        for (uint64_t k = 0; k < 8 && first + k <= LARGEST; ++k) {
+            while ((root + 1) * (root + 1) <= first + k)
+                ++root;
+            if (roots[k] != root && ++wrong <= 3)
+                ADD_FAILURE() << first + k << " gave " << roots[k] << ", not " << root;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 } // namespace

@@ -145,6 +145,35 @@ TEST(RadialIndexes, RowsThatTurn) {
     EXPECT_TRUE(checker.None());
 }
 
+// The lanes' root against the definition of the floor root (r^2 <= n < (r+1)^2, in 64
+// bits). The estimate it corrects is a monotone function of the radicand, as the floor
+// root is, so it is off by more than one somewhere only if it is at an end of some
+// interval [k^2, (k+1)^2 - 1]: every k^2 - 1, k^2 and k^2 + 1 up to the largest radicand,
+// 2^31, cover every place where the correction can matter.
+TEST(InlineForms, LanesRootIsTheFloorRootAtEveryPerfectSquare) {
+    if (!LaneRowsInUse())
+        GTEST_SKIP() << "the processor has no 256-bit lanes";
+    constexpr uint64_t LARGEST = uint64_t{1} << 31;
+    std::vector<uint32_t> radicands;
+    for (uint64_t k = 0; k <= 46341; ++k)
+        for (uint64_t n : {k * k - 1, k * k, k * k + 1})
+            if (n <= LARGEST)
+                radicands.push_back(static_cast<uint32_t>(n));
+    radicands.push_back(static_cast<uint32_t>(LARGEST));
+    radicands.resize(radicands.size() + 8 - radicands.size() % 8, 0);
+    int wrong = 0;
+    for (size_t i = 0; i < radicands.size(); i += 8) {
+        uint32_t roots[8];
+        FloorRootsInLanes(&radicands[i], roots);
+        for (size_t k = 0; k < 8; ++k) {
+            uint64_t n = radicands[i + k], r = roots[k];
+            if (!(r * r <= n && (r + 1) * (r + 1) > n) && ++wrong <= 3)
+                ADD_FAILURE() << n << " gave " << r;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 // FIXMUL in the lanes against its 32-bit body: every pair of a table of edge operands
 // (signs, carries at the rounding boundary, the extremes) and random pairs.
 TEST(InlineForms, LanesMultiplyAsTheThirtyTwoBitBody) {
