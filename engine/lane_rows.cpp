@@ -1,5 +1,6 @@
 // Row mapping and radial indexes in 256-bit lanes (see lane_rows.h).
 #include "engine/lane_rows.h"
+#include "host/protocol/filter_limits.h"
 #include <immintrin.h>
 
 bool laneRowsAllowed = true;
@@ -71,27 +72,25 @@ LANE_HELPER __m256i FloorRoots(__m256i radicands) {
     return _mm256_sub_epi32(_mm256_add_epi32(root, _mm256_set1_epi32(-1)), fits);
 }
 
-#undef LANE_HELPER
-
-} // namespace
-
-__attribute__((target("avx2"))) int32_t RadialIndexesInLanes(const Fixed* dxs, int32_t columns, Fixed dy,
-                                                             int32_t* indexes) {
-    __m256i rowQuarters = RowQuarters(dy);
-    int32_t done = columns - columns % 8;
-    for (int32_t c = 0; c < done; c += 8)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(indexes + c),
-                            LowShorts(FloorRoots(Radicands(dxs + c, rowQuarters))));
-    return done;
+// The table index of eight pixels in MODE: radial in the normal mode, of the column in
+// the horizontal mode (|q| in 32 bits, then its low 16 bits).
+template <int16_t MODE> LANE_HELPER __m256i LaneIndexes(const Fixed* dxs, __m256i rowQuarters) {
+    if constexpr (MODE == MODE_NORMAL)
+        return LowShorts(FloorRoots(Radicands(dxs, rowQuarters)));
+    __m256i quarters = _mm256_srai_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(dxs)), 14);
+    return _mm256_and_si256(_mm256_abs_epi32(quarters), _mm256_set1_epi32(0xFFFF));
 }
 
-__attribute__((target("avx2"))) int32_t MapRowInLanes(const MapGeometry& geometry, int16_t mode,
-                                                      const Fixed* dxs, const int32_t* indexes,
-                                                      int32_t columns, Fixed dy, const uint8_t* maskRow,
-                                                      Fixed* pairs) {
-    const bool stretchedRows = geometry.areaWidth > geometry.areaHeight;
-    const bool stretchedColumns = geometry.areaWidth < geometry.areaHeight;
+// Which side of the area is stretched to make it square.
+enum Stretch { STRETCH_NONE, STRETCH_ROWS, STRETCH_COLUMNS };
+
+// MapRowInLanes for one mode, mask use and stretch, so that the loop holds no test of its
+// own and keeps its constants in registers.
+template <int16_t MODE, bool WITH_MASK, Stretch STRETCH>
+[[gnu::target("avx2")]] int32_t MapRowIn(const MapGeometry& geometry, const Fixed* dxs, int32_t columns,
+                                         Fixed dy, const uint8_t* maskRow, le32* pairs) {
     const __m256i dys = _mm256_set1_epi32(dy);
+    const __m256i rowQuarters = RowQuarters(dy);
     const __m256i heightPerWidth = _mm256_set1_epi32(geometry.heightPerWidth);
     const __m256i widthPerHeight = _mm256_set1_epi32(geometry.widthPerHeight);
     const __m256i rowCentre = _mm256_set1_epi32(WholeFixed(geometry.halfHeight));
@@ -100,34 +99,43 @@ __attribute__((target("avx2"))) int32_t MapRowInLanes(const MapGeometry& geometr
     const __m256i radius = _mm256_set1_epi32(geometry.profileRadius);
     __m256i outside = _mm256_setzero_si256();
     const auto* table = reinterpret_cast<const int*>(geometry.table);
-    static_assert(std::endian::native == std::endian::little, "the table is read as native integers");
+    static_assert(std::endian::native == std::endian::little, "the table and pairs are native integers");
     // The vertical mode's scale is the row's; ProfileEntry checks its index.
     const __m256i rowScale =
-        _mm256_set1_epi32(mode == MODE_VERTICAL ? ProfileEntry(geometry, AxisIndex(dy)) : 0);
+        _mm256_set1_epi32(MODE == MODE_VERTICAL ? ProfileEntry(geometry, AxisIndex(dy)) : 0);
     int32_t done = columns - columns % 8;
+    // The indexes first, in a loop of their own: a gather whose index is still being
+    // computed holds up the work behind it.
+    alignas(32) int32_t indexes[TILE_MAX_WIDTH];
+    ENGINE_ASSERT(columns <= TILE_MAX_WIDTH);
+    if constexpr (MODE != MODE_VERTICAL)
+        for (int32_t c = 0; c < done; c += 8)
+            _mm256_store_si256(reinterpret_cast<__m256i*>(indexes + c),
+                               LaneIndexes<MODE>(dxs + c, rowQuarters));
     for (int32_t c = 0; c < done; c += 8) {
         __m256i scale = rowScale;
-        if (mode != MODE_VERTICAL) {
-            __m256i index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(indexes + c));
+        if constexpr (MODE != MODE_VERTICAL) {
+            // A negative index is a root of 2^15 or more, read as a short. Out-of-range
+            // lanes read entry 0; the row is refused below before anything is used.
+            __m256i index = _mm256_load_si256(reinterpret_cast<const __m256i*>(indexes + c));
             outside =
                 _mm256_or_si256(outside, _mm256_or_si256(_mm256_cmpgt_epi32(index, radius),
                                                          _mm256_cmpgt_epi32(_mm256_setzero_si256(), index)));
-            // Out-of-range lanes read entry 0; the row is refused below before anything is used.
             scale = _mm256_i32gather_epi32(table, _mm256_andnot_si256(outside, index), 4);
         }
-        if (maskRow != nullptr) {
+        if constexpr (WITH_MASK) {
             __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(maskRow + c));
             __m256i weight = _mm256_slli_epi32(_mm256_cvtepu8_epi32(bytes), 8);
             scale = _mm256_add_epi32(FixMulLanes(weight, _mm256_sub_epi32(scale, one)), one);
         }
         __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dxs + c)), y = dys;
-        if (mode != MODE_VERTICAL)
+        if constexpr (MODE != MODE_VERTICAL)
             x = FixMulLanes(x, scale);
-        if (mode != MODE_HORIZONTAL)
+        if constexpr (MODE != MODE_HORIZONTAL)
             y = FixMulLanes(y, scale);
-        if (stretchedRows)
+        if constexpr (STRETCH == STRETCH_ROWS)
             y = FixMulLanes(y, heightPerWidth);
-        if (stretchedColumns)
+        if constexpr (STRETCH == STRETCH_COLUMNS)
             x = FixMulLanes(x, widthPerHeight);
         __m256i v = _mm256_add_epi32(y, rowCentre), h = _mm256_add_epi32(x, columnCentre);
         // (v, h) pairs: the unpacks pair lanes within each 128-bit half, the permutes
@@ -141,6 +149,50 @@ __attribute__((target("avx2"))) int32_t MapRowInLanes(const MapGeometry& geometr
     // Holds for every pixel of the area: its stretched offset lies within the table's radius.
     ENGINE_ASSERT(_mm256_testz_si256(outside, outside));
     return done;
+}
+
+template <int16_t MODE, bool WITH_MASK>
+int32_t MapRowStretched(const MapGeometry& geometry, const Fixed* dxs, int32_t columns, Fixed dy,
+                        const uint8_t* maskRow, le32* pairs) {
+    if (geometry.areaWidth > geometry.areaHeight)
+        return MapRowIn<MODE, WITH_MASK, STRETCH_ROWS>(geometry, dxs, columns, dy, maskRow, pairs);
+    if (geometry.areaWidth < geometry.areaHeight)
+        return MapRowIn<MODE, WITH_MASK, STRETCH_COLUMNS>(geometry, dxs, columns, dy, maskRow, pairs);
+    return MapRowIn<MODE, WITH_MASK, STRETCH_NONE>(geometry, dxs, columns, dy, maskRow, pairs);
+}
+
+template <int16_t MODE>
+int32_t MapRowMasked(const MapGeometry& geometry, const Fixed* dxs, int32_t columns, Fixed dy,
+                     const uint8_t* maskRow, le32* pairs) {
+    if (maskRow != nullptr)
+        return MapRowStretched<MODE, true>(geometry, dxs, columns, dy, maskRow, pairs);
+    return MapRowStretched<MODE, false>(geometry, dxs, columns, dy, maskRow, pairs);
+}
+
+#undef LANE_HELPER
+
+} // namespace
+
+__attribute__((target("avx2"))) int32_t RadialIndexesInLanes(const Fixed* dxs, int32_t columns, Fixed dy,
+                                                             int32_t* indexes) {
+    __m256i rowQuarters = RowQuarters(dy);
+    int32_t done = columns - columns % 8;
+    for (int32_t c = 0; c < done; c += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(indexes + c),
+                            LaneIndexes<MODE_NORMAL>(dxs + c, rowQuarters));
+    return done;
+}
+
+int32_t MapRowInLanes(const MapGeometry& geometry, int16_t mode, const Fixed* dxs, int32_t columns, Fixed dy,
+                      const uint8_t* maskRow, le32* pairs) {
+    switch (mode) {
+    case MODE_NORMAL:
+        return MapRowMasked<MODE_NORMAL>(geometry, dxs, columns, dy, maskRow, pairs);
+    case MODE_HORIZONTAL:
+        return MapRowMasked<MODE_HORIZONTAL>(geometry, dxs, columns, dy, maskRow, pairs);
+    default:
+        return MapRowMasked<MODE_VERTICAL>(geometry, dxs, columns, dy, maskRow, pairs);
+    }
 }
 
 __attribute__((target("avx2"))) void FloorRootsInLanes(const uint32_t* radicands, uint32_t* roots) {

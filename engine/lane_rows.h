@@ -10,12 +10,12 @@ bool LaneRowsInUse();
 // Tests clear this to run the scalar rows on a processor that has the lanes.
 extern bool laneRowsAllowed;
 
-// Maps the first columns - columns % 8 pixels of a row into pairs (v, h) as MapStretched
-// does in `mode`: from their indexes (radial in the normal mode, of the column in the
-// horizontal mode; the vertical mode uses the row's) and, with maskRow not null, their mask
-// bytes. Returns how many it mapped.
-int32_t MapRowInLanes(const MapGeometry& geometry, int16_t mode, const Fixed* dxs, const int32_t* indexes,
-                      int32_t columns, Fixed dy, const uint8_t* maskRow, Fixed* pairs);
+// Maps the first columns - columns % 8 pixels of a row into the pair layout (v, h) as
+// MapStretched does in `mode`, with maskRow not null from their mask bytes: the index is
+// taken in the lanes (radial in the normal mode, of the column in the horizontal mode; the
+// vertical mode uses the row's). Returns how many it mapped.
+int32_t MapRowInLanes(const MapGeometry& geometry, int16_t mode, const Fixed* dxs, int32_t columns, Fixed dy,
+                      const uint8_t* maskRow, le32* pairs);
 
 // RadialIndexes of the first columns - columns % 8 pixels of a row, by a single-precision
 // root corrected to the exact floor root in lanes. Returns how many it gave.

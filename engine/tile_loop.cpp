@@ -65,21 +65,21 @@ const uint8_t* MaskRow(const FilterParamBlock& block, const TilePosition& tile, 
 
 // Pair layout, both axes mapped for every pixel: in sets of eight in the lanes where the
 // processor has them, the rest in scalar steps. Neighbours at the same distance (and with
-// the same mask byte) share the scale, and so the source row: it is reused. The row is
-// made in a local array, which the compiler knows the geometry does not share.
+// the same mask byte) share the scale, and so the source row: it is reused. The lanes
+// write into the buffer; the rest is made in a local array, which the compiler knows the
+// geometry does not share, and stored in one copy.
 template <bool WITH_MASK>
 void MapRowBothAxes(const MapGeometry& geometry, const Fixed* dxs, int32_t columns, Fixed dy,
                     const uint8_t* maskRow, le32* out) {
     // The lanes do the 32-bit path's bodies; the 16-bit path keeps to its own.
     bool lanes = !OnSixteenBitPath() && LaneRowsInUse();
-    // The distances first, in a loop of their own.
+    int32_t mapped =
+        lanes ? MapRowInLanes(geometry, MODE_NORMAL, dxs, columns, dy, WITH_MASK ? maskRow : nullptr, out)
+              : 0;
+    // The distances of the rest first, in a loop of their own.
     int32_t indexes[TILE_MAX_COLUMNS];
-    int32_t rooted = lanes ? RadialIndexesInLanes(dxs, columns, dy, indexes) : 0;
-    RadialIndexes(dxs + rooted, columns - rooted, dy, indexes + rooted);
+    RadialIndexes(dxs + mapped, columns - mapped, dy, indexes + mapped);
     Fixed pairs[2 * TILE_MAX_COLUMNS];
-    int32_t mapped = lanes ? MapRowInLanes(geometry, MODE_NORMAL, dxs, indexes, columns, dy,
-                                           WITH_MASK ? maskRow : nullptr, pairs)
-                           : 0;
     int32_t lastIndex = -1;
     int16_t lastMask = MAP_NO_MASK;
     Fixed v = 0;
@@ -97,7 +97,7 @@ void MapRowBothAxes(const MapGeometry& geometry, const Fixed* dxs, int32_t colum
         pairs[2 * c] = v;
         pairs[2 * c + 1] = SourceColumn(geometry, FixMulInline(dxs[c], scale));
     }
-    StoreFixedRun(out, pairs, 2 * columns);
+    StoreFixedRun(out + 2 * mapped, pairs + 2 * mapped, 2 * (columns - mapped));
 }
 
 // Pair layout through MapCoordinate's steps, with what a row or a column shares computed
@@ -111,15 +111,13 @@ bool FillMappedPairs(const FilterParamBlock& block, const MapGeometry& geometry,
     Fixed perColumn[TILE_MAX_COLUMNS];
     int16_t lastMask[TILE_MAX_COLUMNS];
     Fixed lastColumn[TILE_MAX_COLUMNS];
-    int32_t columnIndexes[TILE_MAX_COLUMNS];
     // The lanes do the 32-bit path's bodies; the 16-bit path keeps to its own.
     bool lanes = !OnSixteenBitPath() && LaneRowsInUse();
     for (int32_t c = 0; c < tile.columns; ++c) {
         lastMask[c] = MAP_NO_MASK;
         dxs[c] = StretchedColumnOffset(geometry, static_cast<int16_t>(tile.colStart + c));
-        columnIndexes[c] = AxisIndex(dxs[c]);
         if (withMask && mode == MODE_HORIZONTAL)
-            perColumn[c] = ProfileEntry(geometry, columnIndexes[c]);
+            perColumn[c] = ProfileEntry(geometry, AxisIndex(dxs[c]));
         if (withMask && mode == MODE_VERTICAL)
             perColumn[c] = SourceColumn(geometry, dxs[c]);
     }
@@ -136,9 +134,7 @@ bool FillMappedPairs(const FilterParamBlock& block, const MapGeometry& geometry,
         } else {
             // The one-axis modes with the mask: sets of eight in the lanes, then the rest.
             Fixed pairs[2 * TILE_MAX_COLUMNS];
-            int32_t mapped =
-                lanes ? MapRowInLanes(geometry, mode, dxs, columnIndexes, tile.columns, dy, maskRow, pairs)
-                      : 0;
+            int32_t mapped = lanes ? MapRowInLanes(geometry, mode, dxs, tile.columns, dy, maskRow, out) : 0;
             if (mode == MODE_HORIZONTAL) {
                 Fixed v = SourceRow(geometry, dy);
                 for (int32_t c = mapped; c < tile.columns; ++c) {
@@ -165,7 +161,7 @@ bool FillMappedPairs(const FilterParamBlock& block, const MapGeometry& geometry,
                     pairs[2 * c + 1] = perColumn[c];
                 }
             }
-            StoreFixedRun(out, pairs, 2 * tile.columns);
+            StoreFixedRun(out + 2 * mapped, pairs + 2 * mapped, 2 * (tile.columns - mapped));
         }
         out += 2 * tile.columns;
     }
