@@ -34,6 +34,17 @@ LANE_HELPER __m256i FixMulLanes(__m256i a, __m256i b) {
     return _mm256_or_si256(_mm256_andnot_si256(signBit, field), _mm256_and_si256(signBit, high));
 }
 
+// FIXMUL(a, b) of eight lanes whose a is a whole offset, n in the integer half: the
+// product n * b * 2^16 needs no rounding, so the result is n * b with its bits from 31 up
+// dropped and its sign in bit 31. The low 32 bits of n * b are the 32-bit product; its
+// sign is that of n with b's sign applied (0 where either is 0).
+LANE_HELPER __m256i FixMulWholeLanes(__m256i a, __m256i b) {
+    __m256i whole = _mm256_srai_epi32(a, 16);
+    __m256i low = _mm256_mullo_epi32(whole, b), signs = _mm256_sign_epi32(whole, b);
+    const __m256i signBit = _mm256_set1_epi32(static_cast<int32_t>(0x80000000u));
+    return _mm256_xor_si256(low, _mm256_and_si256(_mm256_xor_si256(low, signs), signBit));
+}
+
 // The low 16 bits of each lane as a short.
 LANE_HELPER __m256i LowShorts(__m256i lanes) {
     return _mm256_srai_epi32(_mm256_slli_epi32(lanes, 16), 16);
@@ -97,7 +108,9 @@ template <int16_t MODE, bool WITH_MASK, Stretch STRETCH>
     const __m256i columnCentre = _mm256_set1_epi32(WholeFixed(geometry.halfWidth));
     const __m256i one = _mm256_set1_epi32(0x10000);
     const __m256i radius = _mm256_set1_epi32(geometry.profileRadius);
-    __m256i outside = _mm256_setzero_si256();
+    __m256i outside = _mm256_setzero_si256(), fractions = _mm256_setzero_si256();
+    // Unstretched offsets are whole.
+    ENGINE_ASSERT(STRETCH == STRETCH_ROWS || (dy & 0xFFFF) == 0);
     const auto* table = reinterpret_cast<const int*>(geometry.table);
     static_assert(std::endian::native == std::endian::little, "the table and pairs are native integers");
     // The vertical mode's scale is the row's; ProfileEntry checks its index.
@@ -129,10 +142,15 @@ template <int16_t MODE, bool WITH_MASK, Stretch STRETCH>
             scale = _mm256_add_epi32(FixMulLanes(weight, _mm256_sub_epi32(scale, one)), one);
         }
         __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dxs + c)), y = dys;
-        if constexpr (MODE != MODE_VERTICAL)
+        // The offset along the side that is not stretched is whole.
+        if constexpr (MODE != MODE_VERTICAL && STRETCH == STRETCH_COLUMNS)
             x = FixMulLanes(x, scale);
+        if constexpr (MODE != MODE_VERTICAL && STRETCH != STRETCH_COLUMNS) {
+            fractions = _mm256_or_si256(fractions, x);
+            x = FixMulWholeLanes(x, scale);
+        }
         if constexpr (MODE != MODE_HORIZONTAL)
-            y = FixMulLanes(y, scale);
+            y = STRETCH == STRETCH_ROWS ? FixMulLanes(y, scale) : FixMulWholeLanes(y, scale);
         if constexpr (STRETCH == STRETCH_ROWS)
             y = FixMulLanes(y, heightPerWidth);
         if constexpr (STRETCH == STRETCH_COLUMNS)
@@ -148,6 +166,7 @@ template <int16_t MODE, bool WITH_MASK, Stretch STRETCH>
     }
     // Holds for every pixel of the area: its stretched offset lies within the table's radius.
     ENGINE_ASSERT(_mm256_testz_si256(outside, outside));
+    ENGINE_ASSERT(_mm256_testz_si256(fractions, _mm256_set1_epi32(0xFFFF)));
     return done;
 }
 
@@ -198,6 +217,12 @@ int32_t MapRowInLanes(const MapGeometry& geometry, int16_t mode, const Fixed* dx
 __attribute__((target("avx2"))) void FloorRootsInLanes(const uint32_t* radicands, uint32_t* roots) {
     __m256i n = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(radicands));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(roots), FloorRoots(n));
+}
+
+__attribute__((target("avx2"))) void FixMulWholeInLanes(const Fixed* a, const Fixed* b, Fixed* out) {
+    __m256i product = FixMulWholeLanes(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)),
+                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), product);
 }
 
 __attribute__((target("avx2"))) void FixMulInLanes(const Fixed* a, const Fixed* b, Fixed* out) {

@@ -27,3 +27,6 @@ void FloorRootsInLanes(const uint32_t* radicands, uint32_t* roots);
 // FIXMUL of eight pairs in the lanes, for the tests: out[i] = FIXMUL(a[i], b[i]) on the
 // 32-bit path.
 void FixMulInLanes(const Fixed* a, const Fixed* b, Fixed* out);
+
+// The same where every a[i] is whole (its low 16 bits 0).
+void FixMulWholeInLanes(const Fixed* a, const Fixed* b, Fixed* out);

@@ -174,41 +174,67 @@ TEST(InlineForms, LanesRootIsTheFloorRootAtEveryPerfectSquare) {
     EXPECT_EQ(wrong, 0);
 }
 
-// FIXMUL in the lanes against its 32-bit body: every pair of a table of edge operands
-// (signs, carries at the rounding boundary, the extremes) and random pairs.
-TEST(InlineForms, LanesMultiplyAsTheThirtyTwoBitBody) {
-    if (!LaneRowsInUse())
-        GTEST_SKIP() << "the processor has no 256-bit lanes";
+// Operand pairs for the lanes' FIXMUL: every pair of a table of edge operands (signs,
+// carries at the rounding boundary, the extremes) and random pairs, a multiple of eight
+// of them. With `whole`, every first operand keeps only its integer half.
+struct OperandPairs {
+    std::vector<Fixed> a, b;
+};
+
+OperandPairs MultiplyOperands(bool whole) {
     const uint32_t edges[] = {0,          1,          2,          3,          0xFFFF,     0x10000,
                               0x10001,    0x18000,    0x7FFF,     0x8000,     0x7FFFFFFF, 0x80000000,
                               0x80000001, 0xFFFFFFFF, 0xFFFFFFFE, 0xFFFF0000, 0xFFFEFFFF, 0xFFFF8000,
-                              0x00020000, 0x0001921E, 0x40000000, 0xC0000000, 0x12345678, 0xEDCBA988};
-    std::vector<Fixed> a, b;
+                              0x00020000, 0x0001921E, 0x40000000, 0xC0000000, 0x12345678, 0xEDCBA988,
+                              0x7FFF0000, 0x80010000, 0x00070000, 0xFFF90000, 0x2D410000, 0xD2BF0000};
+    const uint32_t keep = whole ? 0xFFFF0000u : 0xFFFFFFFFu;
+    OperandPairs pairs;
     for (uint32_t x : edges)
         for (uint32_t y : edges) {
-            a.push_back(static_cast<Fixed>(x));
-            b.push_back(static_cast<Fixed>(y));
+            pairs.a.push_back(static_cast<Fixed>(x & keep));
+            pairs.b.push_back(static_cast<Fixed>(y));
         }
     uint32_t state = 0x5EED;
-    while (a.size() < 100000) {
+    while (pairs.a.size() < 100000) {
         state = state * 1103515245u + 12345u;
         uint32_t x = state;
         state = state * 1103515245u + 12345u;
-        // Every fourth operand small, so that products near the rounding boundary are common.
-        a.push_back(static_cast<Fixed>(a.size() % 4 == 0 ? (x >> 20) - 2048 : x));
-        b.push_back(static_cast<Fixed>(state ^ (x << 7)));
+        // Every fourth operand small, so that products near the rounding boundary (or, for
+        // whole operands, near 2^31) are common.
+        uint32_t small = whole ? ((x >> 16) % 64) << 16 : (x >> 20) - 2048;
+        pairs.a.push_back(static_cast<Fixed>((pairs.a.size() % 4 == 0 ? small : x) & keep));
+        pairs.b.push_back(static_cast<Fixed>(state ^ (x << 7)));
     }
-    a.resize(a.size() - a.size() % 8);
-    b.resize(a.size());
-    int wrong = 0;
-    for (size_t i = 0; i < a.size(); i += 8) {
-        Fixed out[8];
-        FixMulInLanes(&a[i], &b[i], out);
-        for (size_t k = 0; k < 8; ++k)
-            if (out[k] != MulScaledInline32(a[i + k], b[i + k], 16) && ++wrong <= 3)
-                ADD_FAILURE() << std::hex << a[i + k] << " x " << b[i + k] << " gave " << out[k];
+    pairs.a.resize(pairs.a.size() - pairs.a.size() % 8);
+    pairs.b.resize(pairs.a.size());
+    return pairs;
+}
+
+// FIXMUL in the lanes against its 32-bit body: the general form, and the form for a whole
+// first operand.
+TEST(InlineForms, LanesMultiplyAsTheThirtyTwoBitBody) {
+    if (!LaneRowsInUse())
+        GTEST_SKIP() << "the processor has no 256-bit lanes";
+    using LaneMultiply = void (*)(const Fixed*, const Fixed*, Fixed*);
+    const struct {
+        const char* name;
+        LaneMultiply multiply;
+        bool whole;
+    } forms[] = {{"general", FixMulInLanes, false}, {"whole first operand", FixMulWholeInLanes, true}};
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        OperandPairs pairs = MultiplyOperands(form.whole);
+        int wrong = 0;
+        for (size_t i = 0; i < pairs.a.size(); i += 8) {
+            Fixed out[8];
+            form.multiply(&pairs.a[i], &pairs.b[i], out);
+            for (size_t k = 0; k < 8; ++k)
+                if (out[k] != MulScaledInline32(pairs.a[i + k], pairs.b[i + k], 16) && ++wrong <= 3)
+                    ADD_FAILURE() << std::hex << pairs.a[i + k] << " x " << pairs.b[i + k] << " gave "
+                                  << out[k];
+        }
+        EXPECT_EQ(wrong, 0);
     }
-    EXPECT_EQ(wrong, 0);
 }
 
 // The inline forms take the 16-bit bodies on the 16-bit path: the one kind of product on
