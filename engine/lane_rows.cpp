@@ -16,22 +16,42 @@ namespace {
 // memory and cost more than its own work.
 #define LANE_HELPER [[gnu::target("avx2"), gnu::always_inline]] inline
 
-// FIXMUL of eight pairs of lanes, on the 32-bit path's body: p = a * b in 64 bits; a
-// negative p is biased by 2^16 - 1 so that the shift truncates toward zero; the result is
-// bits 16 to 46 of the biased product with its sign (bit 63) in bit 31. The even lanes'
-// products sit in the low halves of four 64-bit lanes, the odd lanes' in the high halves.
-LANE_HELPER __m256i FixMulLanes(__m256i a, __m256i b) {
+// The 64-bit products p = a * b of eight pairs of lanes, a negative p biased by 2^16 - 1
+// so that a shift by 16 truncates toward zero: the even lanes' in four 64-bit lanes, the
+// odd lanes' in four more.
+struct BiasedProducts {
+    __m256i even, odd;
+};
+
+LANE_HELPER BiasedProducts BiasedProductsOf(__m256i a, __m256i b) {
     const __m256i zero = _mm256_setzero_si256(), bias = _mm256_set1_epi64x(0xFFFF);
     __m256i even = _mm256_mul_epi32(a, b);
     __m256i odd = _mm256_mul_epi32(_mm256_shuffle_epi32(a, 0xF5), _mm256_shuffle_epi32(b, 0xF5));
     even = _mm256_add_epi64(even, _mm256_and_si256(_mm256_cmpgt_epi64(zero, even), bias));
     odd = _mm256_add_epi64(odd, _mm256_and_si256(_mm256_cmpgt_epi64(zero, odd), bias));
-    // Bits 16 to 47 of each product in its lane; the high half of each 64-bit lane, where
-    // the sign is, beside it.
-    __m256i field = _mm256_blend_epi32(_mm256_srli_epi64(even, 16), _mm256_slli_epi64(odd, 16), 0xAA);
-    __m256i high = _mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0xAA);
+    return {even, odd};
+}
+
+// Bits 16 to 47 of each biased product, back in its lane.
+LANE_HELPER __m256i MiddleBits(const BiasedProducts& p) {
+    return _mm256_blend_epi32(_mm256_srli_epi64(p.even, 16), _mm256_slli_epi64(p.odd, 16), 0xAA);
+}
+
+// FIXMUL of eight pairs of lanes, on the 32-bit path's body: bits 16 to 46 of the biased
+// product with its sign (bit 63) in bit 31.
+LANE_HELPER __m256i FixMulLanes(__m256i a, __m256i b) {
+    BiasedProducts p = BiasedProductsOf(a, b);
+    // The high half of each 64-bit lane, where the sign is, in the result's lane.
+    __m256i high = _mm256_blend_epi32(_mm256_srli_epi64(p.even, 32), p.odd, 0xAA);
     const __m256i signBit = _mm256_set1_epi32(static_cast<int32_t>(0x80000000u));
-    return _mm256_or_si256(_mm256_andnot_si256(signBit, field), _mm256_and_si256(signBit, high));
+    return _mm256_or_si256(_mm256_andnot_si256(signBit, MiddleBits(p)), _mm256_and_si256(signBit, high));
+}
+
+// FIXMUL of eight pairs whose products lie in [-2^47, 2^47), as where one operand lies
+// from -0xFFFF to 0x10000: bits 47 to 63 of the biased product are all its sign, so bits
+// 16 to 47 are the result as they stand.
+LANE_HELPER __m256i FixMulShortLanes(__m256i a, __m256i b) {
+    return MiddleBits(BiasedProductsOf(a, b));
 }
 
 // FIXMUL(a, b) of eight lanes whose a is a whole offset, n in the integer half: the
@@ -109,8 +129,13 @@ template <int16_t MODE, bool WITH_MASK, Stretch STRETCH>
     const __m256i one = _mm256_set1_epi32(0x10000);
     const __m256i radius = _mm256_set1_epi32(geometry.profileRadius);
     __m256i outside = _mm256_setzero_si256(), fractions = _mm256_setzero_si256();
-    // Unstretched offsets are whole.
+    // Unstretched offsets are whole; the ratio that shrinks the stretched side back is
+    // the shorter side over the longer, at most 1.
     ENGINE_ASSERT(STRETCH == STRETCH_ROWS || (dy & 0xFFFF) == 0);
+    ENGINE_ASSERT(STRETCH != STRETCH_ROWS ||
+                  (geometry.heightPerWidth >= 0 && geometry.heightPerWidth <= 0x10000));
+    ENGINE_ASSERT(STRETCH != STRETCH_COLUMNS ||
+                  (geometry.widthPerHeight >= 0 && geometry.widthPerHeight <= 0x10000));
     const auto* table = reinterpret_cast<const int*>(geometry.table);
     static_assert(std::endian::native == std::endian::little, "the table and pairs are native integers");
     // The vertical mode's scale is the row's; ProfileEntry checks its index.
@@ -139,7 +164,8 @@ template <int16_t MODE, bool WITH_MASK, Stretch STRETCH>
         if constexpr (WITH_MASK) {
             __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(maskRow + c));
             __m256i weight = _mm256_slli_epi32(_mm256_cvtepu8_epi32(bytes), 8);
-            scale = _mm256_add_epi32(FixMulLanes(weight, _mm256_sub_epi32(scale, one)), one);
+            // The weight is below 2^16.
+            scale = _mm256_add_epi32(FixMulShortLanes(weight, _mm256_sub_epi32(scale, one)), one);
         }
         __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dxs + c)), y = dys;
         // The offset along the side that is not stretched is whole.
@@ -151,10 +177,11 @@ template <int16_t MODE, bool WITH_MASK, Stretch STRETCH>
         }
         if constexpr (MODE != MODE_HORIZONTAL)
             y = STRETCH == STRETCH_ROWS ? FixMulLanes(y, scale) : FixMulWholeLanes(y, scale);
+        // The shrinking ratio is at most 1.
         if constexpr (STRETCH == STRETCH_ROWS)
-            y = FixMulLanes(y, heightPerWidth);
+            y = FixMulShortLanes(y, heightPerWidth);
         if constexpr (STRETCH == STRETCH_COLUMNS)
-            x = FixMulLanes(x, widthPerHeight);
+            x = FixMulShortLanes(x, widthPerHeight);
         __m256i v = _mm256_add_epi32(y, rowCentre), h = _mm256_add_epi32(x, columnCentre);
         // (v, h) pairs: the unpacks pair lanes within each 128-bit half, the permutes
         // put the halves in column order.
@@ -221,6 +248,12 @@ __attribute__((target("avx2"))) void FloorRootsInLanes(const uint32_t* radicands
 
 __attribute__((target("avx2"))) void FixMulWholeInLanes(const Fixed* a, const Fixed* b, Fixed* out) {
     __m256i product = FixMulWholeLanes(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)),
+                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), product);
+}
+
+__attribute__((target("avx2"))) void FixMulShortInLanes(const Fixed* a, const Fixed* b, Fixed* out) {
+    __m256i product = FixMulShortLanes(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)),
                                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b)));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), product);
 }

@@ -28,5 +28,7 @@ void FloorRootsInLanes(const uint32_t* radicands, uint32_t* roots);
 // 32-bit path.
 void FixMulInLanes(const Fixed* a, const Fixed* b, Fixed* out);
 
-// The same where every a[i] is whole (its low 16 bits 0).
+// The same where every a[i] is whole (its low 16 bits 0), and where every a[i] lies
+// from -0xFFFF to 0x10000 (the product then lies in [-2^47, 2^47)).
 void FixMulWholeInLanes(const Fixed* a, const Fixed* b, Fixed* out);
+void FixMulShortInLanes(const Fixed* a, const Fixed* b, Fixed* out);

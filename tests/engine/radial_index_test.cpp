@@ -176,22 +176,33 @@ TEST(InlineForms, LanesRootIsTheFloorRootAtEveryPerfectSquare) {
 
 // Operand pairs for the lanes' FIXMUL: every pair of a table of edge operands (signs,
 // carries at the rounding boundary, the extremes) and random pairs, a multiple of eight
-// of them. With `whole`, every first operand keeps only its integer half.
+// of them, with the first operands of the kind a form takes.
+enum FirstOperand { ANY_OPERAND, WHOLE_OPERAND, SHORT_OPERAND };
+
 struct OperandPairs {
     std::vector<Fixed> a, b;
 };
 
-OperandPairs MultiplyOperands(bool whole) {
+Fixed OfKind(uint32_t x, FirstOperand kind) {
+    if (kind == WHOLE_OPERAND)
+        return static_cast<Fixed>(x & 0xFFFF0000u);
+    // From -0xFFFF to 0x10000: 0 and 0xFFFF map to the ends.
+    if (kind == SHORT_OPERAND)
+        return static_cast<Fixed>(x % 0x20000u) - 0xFFFF;
+    return static_cast<Fixed>(x);
+}
+
+OperandPairs MultiplyOperands(FirstOperand kind) {
     const uint32_t edges[] = {0,          1,          2,          3,          0xFFFF,     0x10000,
                               0x10001,    0x18000,    0x7FFF,     0x8000,     0x7FFFFFFF, 0x80000000,
                               0x80000001, 0xFFFFFFFF, 0xFFFFFFFE, 0xFFFF0000, 0xFFFEFFFF, 0xFFFF8000,
                               0x00020000, 0x0001921E, 0x40000000, 0xC0000000, 0x12345678, 0xEDCBA988,
-                              0x7FFF0000, 0x80010000, 0x00070000, 0xFFF90000, 0x2D410000, 0xD2BF0000};
-    const uint32_t keep = whole ? 0xFFFF0000u : 0xFFFFFFFFu;
+                              0x7FFF0000, 0x80010000, 0x00070000, 0xFFF90000, 0x2D410000, 0xD2BF0000,
+                              0x0001FFFF, 0x0001FF00, 0x0000FEFF};
     OperandPairs pairs;
     for (uint32_t x : edges)
         for (uint32_t y : edges) {
-            pairs.a.push_back(static_cast<Fixed>(x & keep));
+            pairs.a.push_back(OfKind(x, kind));
             pairs.b.push_back(static_cast<Fixed>(y));
         }
     uint32_t state = 0x5EED;
@@ -201,8 +212,8 @@ OperandPairs MultiplyOperands(bool whole) {
         state = state * 1103515245u + 12345u;
         // Every fourth operand small, so that products near the rounding boundary (or, for
         // whole operands, near 2^31) are common.
-        uint32_t small = whole ? ((x >> 16) % 64) << 16 : (x >> 20) - 2048;
-        pairs.a.push_back(static_cast<Fixed>((pairs.a.size() % 4 == 0 ? small : x) & keep));
+        uint32_t small = kind == WHOLE_OPERAND ? ((x >> 16) % 64) << 16 : (x >> 20) - 2048;
+        pairs.a.push_back(OfKind(pairs.a.size() % 4 == 0 ? small : x, kind));
         pairs.b.push_back(static_cast<Fixed>(state ^ (x << 7)));
     }
     pairs.a.resize(pairs.a.size() - pairs.a.size() % 8);
@@ -210,8 +221,8 @@ OperandPairs MultiplyOperands(bool whole) {
     return pairs;
 }
 
-// FIXMUL in the lanes against its 32-bit body: the general form, and the form for a whole
-// first operand.
+// FIXMUL in the lanes against its 32-bit body: the general form, and the forms for a
+// whole first operand and for one of at most 2^16.
 TEST(InlineForms, LanesMultiplyAsTheThirtyTwoBitBody) {
     if (!LaneRowsInUse())
         GTEST_SKIP() << "the processor has no 256-bit lanes";
@@ -219,11 +230,13 @@ TEST(InlineForms, LanesMultiplyAsTheThirtyTwoBitBody) {
     const struct {
         const char* name;
         LaneMultiply multiply;
-        bool whole;
-    } forms[] = {{"general", FixMulInLanes, false}, {"whole first operand", FixMulWholeInLanes, true}};
+        FirstOperand kind;
+    } forms[] = {{"general", FixMulInLanes, ANY_OPERAND},
+                 {"whole first operand", FixMulWholeInLanes, WHOLE_OPERAND},
+                 {"short first operand", FixMulShortInLanes, SHORT_OPERAND}};
     for (const auto& form : forms) {
         SCOPED_TRACE(form.name);
-        OperandPairs pairs = MultiplyOperands(form.whole);
+        OperandPairs pairs = MultiplyOperands(form.kind);
         int wrong = 0;
         for (size_t i = 0; i < pairs.a.size(); i += 8) {
             Fixed out[8];
