@@ -103,13 +103,9 @@ LANE_HELPER __m256i FloorRoots(__m256i radicands) {
     return _mm256_sub_epi32(_mm256_add_epi32(root, _mm256_set1_epi32(-1)), fits);
 }
 
-// The table index of eight pixels in MODE: radial in the normal mode, of the column in
-// the horizontal mode (|q| in 32 bits, then its low 16 bits).
-template <int16_t MODE> LANE_HELPER __m256i LaneIndexes(const Fixed* dxs, __m256i rowQuarters) {
-    if constexpr (MODE == MODE_NORMAL)
-        return LowShorts(FloorRoots(Radicands(dxs, rowQuarters)));
-    __m256i quarters = _mm256_srai_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(dxs)), 14);
-    return _mm256_and_si256(_mm256_abs_epi32(quarters), _mm256_set1_epi32(0xFFFF));
+// The radial indexes of eight pixels of a row, as RadialIndex gives them.
+LANE_HELPER __m256i RadialIndexLanes(const Fixed* dxs, __m256i rowQuarters) {
+    return LowShorts(FloorRoots(Radicands(dxs, rowQuarters)));
 }
 
 // Which side of the area is stretched to make it square.
@@ -118,8 +114,11 @@ enum Stretch { STRETCH_NONE, STRETCH_ROWS, STRETCH_COLUMNS };
 // MapRowInLanes for one mode, mask use and stretch, so that the loop holds no test of its
 // own and keeps its constants in registers.
 template <int16_t MODE, bool WITH_MASK, Stretch STRETCH>
-[[gnu::target("avx2")]] int32_t MapRowIn(const MapGeometry& geometry, const Fixed* dxs, int32_t columns,
-                                         Fixed dy, const uint8_t* maskRow, le32* pairs) {
+[[gnu::target("avx2")]] int32_t MapRowIn(const MapGeometry& geometry, const LaneRow& row, le32* pairs) {
+    const Fixed *dxs = row.dxs, *columnScales = row.columnScales;
+    const uint8_t* maskRow = row.maskRow;
+    const int32_t columns = row.columns;
+    const Fixed dy = row.dy;
     const __m256i dys = _mm256_set1_epi32(dy);
     const __m256i rowQuarters = RowQuarters(dy);
     const __m256i heightPerWidth = _mm256_set1_epi32(geometry.heightPerWidth);
@@ -146,13 +145,15 @@ template <int16_t MODE, bool WITH_MASK, Stretch STRETCH>
     // computed holds up the work behind it.
     alignas(32) int32_t indexes[TILE_MAX_WIDTH];
     ENGINE_ASSERT(columns <= TILE_MAX_WIDTH);
-    if constexpr (MODE != MODE_VERTICAL)
+    if constexpr (MODE == MODE_NORMAL)
         for (int32_t c = 0; c < done; c += 8)
             _mm256_store_si256(reinterpret_cast<__m256i*>(indexes + c),
-                               LaneIndexes<MODE>(dxs + c, rowQuarters));
+                               RadialIndexLanes(dxs + c, rowQuarters));
     for (int32_t c = 0; c < done; c += 8) {
         __m256i scale = rowScale;
-        if constexpr (MODE != MODE_VERTICAL) {
+        if constexpr (MODE == MODE_HORIZONTAL)
+            scale = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columnScales + c));
+        if constexpr (MODE == MODE_NORMAL) {
             // A negative index is a root of 2^15 or more, read as a short. Out-of-range
             // lanes read entry 0; the row is refused below before anything is used.
             __m256i index = _mm256_load_si256(reinterpret_cast<const __m256i*>(indexes + c));
@@ -198,21 +199,18 @@ template <int16_t MODE, bool WITH_MASK, Stretch STRETCH>
 }
 
 template <int16_t MODE, bool WITH_MASK>
-int32_t MapRowStretched(const MapGeometry& geometry, const Fixed* dxs, int32_t columns, Fixed dy,
-                        const uint8_t* maskRow, le32* pairs) {
+int32_t MapRowStretched(const MapGeometry& geometry, const LaneRow& row, le32* pairs) {
     if (geometry.areaWidth > geometry.areaHeight)
-        return MapRowIn<MODE, WITH_MASK, STRETCH_ROWS>(geometry, dxs, columns, dy, maskRow, pairs);
+        return MapRowIn<MODE, WITH_MASK, STRETCH_ROWS>(geometry, row, pairs);
     if (geometry.areaWidth < geometry.areaHeight)
-        return MapRowIn<MODE, WITH_MASK, STRETCH_COLUMNS>(geometry, dxs, columns, dy, maskRow, pairs);
-    return MapRowIn<MODE, WITH_MASK, STRETCH_NONE>(geometry, dxs, columns, dy, maskRow, pairs);
+        return MapRowIn<MODE, WITH_MASK, STRETCH_COLUMNS>(geometry, row, pairs);
+    return MapRowIn<MODE, WITH_MASK, STRETCH_NONE>(geometry, row, pairs);
 }
 
-template <int16_t MODE>
-int32_t MapRowMasked(const MapGeometry& geometry, const Fixed* dxs, int32_t columns, Fixed dy,
-                     const uint8_t* maskRow, le32* pairs) {
-    if (maskRow != nullptr)
-        return MapRowStretched<MODE, true>(geometry, dxs, columns, dy, maskRow, pairs);
-    return MapRowStretched<MODE, false>(geometry, dxs, columns, dy, maskRow, pairs);
+template <int16_t MODE> int32_t MapRowMasked(const MapGeometry& geometry, const LaneRow& row, le32* pairs) {
+    if (row.maskRow != nullptr)
+        return MapRowStretched<MODE, true>(geometry, row, pairs);
+    return MapRowStretched<MODE, false>(geometry, row, pairs);
 }
 
 #undef LANE_HELPER
@@ -224,20 +222,18 @@ __attribute__((target("avx2"))) int32_t RadialIndexesInLanes(const Fixed* dxs, i
     __m256i rowQuarters = RowQuarters(dy);
     int32_t done = columns - columns % 8;
     for (int32_t c = 0; c < done; c += 8)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(indexes + c),
-                            LaneIndexes<MODE_NORMAL>(dxs + c, rowQuarters));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(indexes + c), RadialIndexLanes(dxs + c, rowQuarters));
     return done;
 }
 
-int32_t MapRowInLanes(const MapGeometry& geometry, int16_t mode, const Fixed* dxs, int32_t columns, Fixed dy,
-                      const uint8_t* maskRow, le32* pairs) {
+int32_t MapRowInLanes(const MapGeometry& geometry, int16_t mode, const LaneRow& row, le32* pairs) {
     switch (mode) {
     case MODE_NORMAL:
-        return MapRowMasked<MODE_NORMAL>(geometry, dxs, columns, dy, maskRow, pairs);
+        return MapRowMasked<MODE_NORMAL>(geometry, row, pairs);
     case MODE_HORIZONTAL:
-        return MapRowMasked<MODE_HORIZONTAL>(geometry, dxs, columns, dy, maskRow, pairs);
+        return MapRowMasked<MODE_HORIZONTAL>(geometry, row, pairs);
     default:
-        return MapRowMasked<MODE_VERTICAL>(geometry, dxs, columns, dy, maskRow, pairs);
+        return MapRowMasked<MODE_VERTICAL>(geometry, row, pairs);
     }
 }
 

@@ -10,12 +10,21 @@ bool LaneRowsInUse();
 // Tests clear this to run the scalar rows on a processor that has the lanes.
 extern bool laneRowsAllowed;
 
+// A row for the lanes: its pixels' stretched column offsets, the row's offset and, where
+// they are used, each column's scale and the row's mask bytes.
+struct LaneRow {
+    const Fixed* dxs;
+    int32_t columns;
+    Fixed dy;
+    const Fixed* columnScales; // the horizontal mode: ProfileEntry of each column's AxisIndex
+    const uint8_t* maskRow;    // null without the mask
+};
+
 // Maps the first columns - columns % 8 pixels of a row into the pair layout (v, h) as
-// MapStretched does in `mode`, with maskRow not null from their mask bytes: the index is
-// taken in the lanes (radial in the normal mode, of the column in the horizontal mode; the
-// vertical mode uses the row's). Returns how many it mapped.
-int32_t MapRowInLanes(const MapGeometry& geometry, int16_t mode, const Fixed* dxs, int32_t columns, Fixed dy,
-                      const uint8_t* maskRow, le32* pairs);
+// MapStretched does in `mode`: the normal mode takes the radial indexes in the lanes, the
+// horizontal mode the columns' scales, the vertical mode the row's. Returns how many it
+// mapped.
+int32_t MapRowInLanes(const MapGeometry& geometry, int16_t mode, const LaneRow& row, le32* pairs);
 
 // RadialIndexes of the first columns - columns % 8 pixels of a row, by a single-precision
 // root corrected to the exact floor root in lanes. Returns how many it gave.

@@ -12,6 +12,8 @@
 #include "host/protocol/filter_param_block.h"
 #include "host/protocol/plugin_codes.h"
 #include "platform/kernel.h"
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -58,9 +60,29 @@ bool RowPrologue(int32_t columns) {
     return true;
 }
 
-const uint8_t* MaskRow(const FilterParamBlock& block, const TilePosition& tile, int32_t row) {
-    FARPTR address = FarAdd(block.maskPixels.get(), WrapMul(row, block.maskRowStride.get()) + tile.colStart);
-    return static_cast<const uint8_t*>(FarResolve(address, static_cast<DWORD>(tile.columns)));
+// The tile's mask rows, resolved once a tile rather than once a row: the span from the
+// lowest of its rows to the end of the highest holds every mask byte the tile reads, so
+// the one bounds check covers them all.
+struct TileMask {
+    const uint8_t* firstRow; // null where the span could not be resolved
+    int32_t stride;
+
+    const uint8_t* Row(int32_t r) const {
+        return firstRow == nullptr ? nullptr : firstRow + static_cast<ptrdiff_t>(r) * stride;
+    }
+};
+
+TileMask ResolveTileMask(const FilterParamBlock& block, const TilePosition& tile) {
+    int32_t stride = block.maskRowStride.get();
+    FARPTR first = FarAdd(block.maskPixels.get(), WrapMul(tile.rowStart, stride) + tile.colStart);
+    // With a negative stride the last row is the lowest.
+    int64_t lastRow = static_cast<int64_t>(tile.rows - 1) * stride;
+    int64_t below = std::min<int64_t>(lastRow, 0);
+    // A span too large for any block is left to fail the bounds check.
+    int64_t span = std::min<int64_t>(std::abs(lastRow) + tile.columns, 0xFFFFFFFF);
+    auto* lowest = static_cast<const uint8_t*>(
+        FarResolve(FarAdd(first, static_cast<int32_t>(below)), static_cast<DWORD>(span)));
+    return {lowest == nullptr ? nullptr : lowest - below, stride};
 }
 
 // Pair layout, both axes mapped for every pixel: in sets of eight in the lanes where the
@@ -73,9 +95,9 @@ void MapRowBothAxes(const MapGeometry& geometry, const Fixed* dxs, int32_t colum
                     const uint8_t* maskRow, le32* out) {
     // The lanes do the 32-bit path's bodies; the 16-bit path keeps to its own.
     bool lanes = !OnSixteenBitPath() && LaneRowsInUse();
-    int32_t mapped =
-        lanes ? MapRowInLanes(geometry, MODE_NORMAL, dxs, columns, dy, WITH_MASK ? maskRow : nullptr, out)
-              : 0;
+    int32_t mapped = lanes ? MapRowInLanes(geometry, MODE_NORMAL,
+                                           {dxs, columns, dy, nullptr, WITH_MASK ? maskRow : nullptr}, out)
+                           : 0;
     // The distances of the rest first, in a loop of their own.
     int32_t indexes[TILE_MAX_COLUMNS];
     RadialIndexes(dxs + mapped, columns - mapped, dy, indexes + mapped);
@@ -121,8 +143,9 @@ bool FillMappedPairs(const FilterParamBlock& block, const MapGeometry& geometry,
         if (withMask && mode == MODE_VERTICAL)
             perColumn[c] = SourceColumn(geometry, dxs[c]);
     }
+    TileMask mask = withMask ? ResolveTileMask(block, tile) : TileMask{nullptr, 0};
     for (int32_t row = tile.rowStart; row < tile.rowStart + tile.rows; ++row) {
-        const uint8_t* maskRow = withMask ? MaskRow(block, tile, row) : nullptr;
+        const uint8_t* maskRow = mask.Row(row - tile.rowStart);
         if (!RowPrologue(tile.columns))
             return false;
         Fixed dy = StretchedRowOffset(geometry, static_cast<int16_t>(row));
@@ -134,7 +157,8 @@ bool FillMappedPairs(const FilterParamBlock& block, const MapGeometry& geometry,
         } else {
             // The one-axis modes with the mask: sets of eight in the lanes, then the rest.
             Fixed pairs[2 * TILE_MAX_COLUMNS];
-            int32_t mapped = lanes ? MapRowInLanes(geometry, mode, dxs, tile.columns, dy, maskRow, out) : 0;
+            int32_t mapped =
+                lanes ? MapRowInLanes(geometry, mode, {dxs, tile.columns, dy, perColumn, maskRow}, out) : 0;
             if (mode == MODE_HORIZONTAL) {
                 Fixed v = SourceRow(geometry, dy);
                 for (int32_t c = mapped; c < tile.columns; ++c) {
