@@ -24,11 +24,15 @@ struct BiasedProducts {
 };
 
 LANE_HELPER BiasedProducts BiasedProductsOf(__m256i a, __m256i b) {
-    const __m256i zero = _mm256_setzero_si256(), bias = _mm256_set1_epi64x(0xFFFF);
+    // The bias goes where the operands' signs differ, taken from the operands so that it
+    // need not wait for the product. Where one is 0 the product is too, and biased it is
+    // still 0 after the shift.
+    __m256i negative = _mm256_srai_epi32(_mm256_xor_si256(a, b), 31);
     __m256i even = _mm256_mul_epi32(a, b);
     __m256i odd = _mm256_mul_epi32(_mm256_shuffle_epi32(a, 0xF5), _mm256_shuffle_epi32(b, 0xF5));
-    even = _mm256_add_epi64(even, _mm256_and_si256(_mm256_cmpgt_epi64(zero, even), bias));
-    odd = _mm256_add_epi64(odd, _mm256_and_si256(_mm256_cmpgt_epi64(zero, odd), bias));
+    // The even lanes' bias from the low half of each 64-bit lane, the odd lanes' from the high.
+    even = _mm256_add_epi64(even, _mm256_and_si256(negative, _mm256_set1_epi64x(0xFFFF)));
+    odd = _mm256_add_epi64(odd, _mm256_srli_epi64(negative, 48));
     return {even, odd};
 }
 
