@@ -149,21 +149,21 @@ template <int16_t MODE, bool WITH_MASK, Stretch STRETCH>
     // computed holds up the work behind it.
     alignas(32) int32_t indexes[TILE_MAX_WIDTH];
     ENGINE_ASSERT(columns <= TILE_MAX_WIDTH);
+    // The roots themselves: one of 2^15 or more, which RadialIndex would give as a negative
+    // short, is above the radius either way.
     if constexpr (MODE == MODE_NORMAL)
         for (int32_t c = 0; c < done; c += 8)
             _mm256_store_si256(reinterpret_cast<__m256i*>(indexes + c),
-                               RadialIndexLanes(dxs + c, rowQuarters));
+                               FloorRoots(Radicands(dxs + c, rowQuarters)));
     for (int32_t c = 0; c < done; c += 8) {
         __m256i scale = rowScale;
         if constexpr (MODE == MODE_HORIZONTAL)
             scale = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columnScales + c));
         if constexpr (MODE == MODE_NORMAL) {
-            // A negative index is a root of 2^15 or more, read as a short. Out-of-range
-            // lanes read entry 0; the row is refused below before anything is used.
+            // Out-of-range lanes read entry 0; the row is refused below before anything is
+            // used.
             __m256i index = _mm256_load_si256(reinterpret_cast<const __m256i*>(indexes + c));
-            outside =
-                _mm256_or_si256(outside, _mm256_or_si256(_mm256_cmpgt_epi32(index, radius),
-                                                         _mm256_cmpgt_epi32(_mm256_setzero_si256(), index)));
+            outside = _mm256_or_si256(outside, _mm256_cmpgt_epi32(index, radius));
             scale = _mm256_i32gather_epi32(table, _mm256_andnot_si256(outside, index), 4);
         }
         if constexpr (WITH_MASK) {
