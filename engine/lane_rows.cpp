@@ -16,9 +16,9 @@ namespace {
 // memory and cost more than its own work.
 #define LANE_HELPER [[gnu::target("avx2"), gnu::always_inline]] inline
 
-// The 64-bit products p = a * b of eight pairs of lanes, a negative p biased by 2^16 - 1
-// so that a shift by 16 truncates toward zero: the even lanes' in four 64-bit lanes, the
-// odd lanes' in four more.
+// The 64-bit products p = a * b of eight pairs of lanes, every negative p biased by
+// 2^16 - 1 so that a shift by 16 truncates toward zero: the even lanes' in four 64-bit
+// lanes, the odd lanes' in four more.
 struct BiasedProducts {
     __m256i even, odd;
 };
@@ -91,12 +91,14 @@ LANE_HELPER __m256i Radicands(const Fixed* dxs, __m256i rowQuarters) {
 }
 
 // The floor roots of eight radicands of at most 2^31 (unsigned), from the single-precision
-// root of the radicand rounded to 24 bits. Where k^2 <= n, that root is never below k: k^2
-// rounded is at least k^2 (1 - 2^-24), its root at least k (1 - 2^-25 - 2^-49), which is
-// above the midpoint between k and the float below it (exact squares up to 2^24, and of
-// powers of two, stay exact), so it rounds to k or more. Where n < (k + 1)^2, it is below
-// k + 2. Its truncation is therefore the floor root or one more, and one exact step down
-// corrects it: root^2 is at most 46341^2, below 2^32, so the comparison is unsigned.
+// root of the radicand rounded to 24 bits. That estimate grows with the radicand, as the
+// floor root does, so it is within [k, k + 1] for every n from k^2 to (k + 1)^2 - 1 when
+// it is at both ends. At k^2 it is not below k: k^2 rounded is at least k^2 (1 - 2^-24),
+// its root at least k (1 - 2^-25 - 2^-49), above the midpoint between k and the float
+// below it (squares up to 2^24, and of powers of two, stay exact), so it rounds to k or
+// more. Below (k + 1)^2 it is below k + 2. Its truncation is therefore the floor root or
+// one more, and one exact step down corrects it: root^2 is at most 46341^2, below 2^32,
+// so the comparison is unsigned.
 LANE_HELPER __m256i FloorRoots(__m256i radicands) {
     // 2^31 converts as the signed -2^31, exactly: its magnitude is the radicand.
     __m256 n = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), _mm256_cvtepi32_ps(radicands));
@@ -105,11 +107,6 @@ LANE_HELPER __m256i FloorRoots(__m256i radicands) {
     // All ones (-1) where root^2 <= n, else 0: root - 1 + 1 or root - 1.
     __m256i fits = _mm256_cmpeq_epi32(_mm256_max_epu32(square, radicands), radicands);
     return _mm256_sub_epi32(_mm256_add_epi32(root, _mm256_set1_epi32(-1)), fits);
-}
-
-// The radial indexes of eight pixels of a row, as RadialIndex gives them.
-LANE_HELPER __m256i RadialIndexLanes(const Fixed* dxs, __m256i rowQuarters) {
-    return LowShorts(FloorRoots(Radicands(dxs, rowQuarters)));
 }
 
 // Which side of the area is stretched to make it square.
@@ -180,8 +177,10 @@ template <int16_t MODE, bool WITH_MASK, Stretch STRETCH>
             fractions = _mm256_or_si256(fractions, x);
             x = FixMulWholeLanes(x, scale);
         }
-        if constexpr (MODE != MODE_HORIZONTAL)
-            y = STRETCH == STRETCH_ROWS ? FixMulLanes(y, scale) : FixMulWholeLanes(y, scale);
+        if constexpr (MODE != MODE_HORIZONTAL && STRETCH == STRETCH_ROWS)
+            y = FixMulLanes(y, scale);
+        if constexpr (MODE != MODE_HORIZONTAL && STRETCH != STRETCH_ROWS)
+            y = FixMulWholeLanes(y, scale);
         // The shrinking ratio is at most 1.
         if constexpr (STRETCH == STRETCH_ROWS)
             y = FixMulShortLanes(y, heightPerWidth);
@@ -217,8 +216,6 @@ template <int16_t MODE> int32_t MapRowMasked(const MapGeometry& geometry, const 
     return MapRowStretched<MODE, false>(geometry, row, pairs);
 }
 
-#undef LANE_HELPER
-
 } // namespace
 
 __attribute__((target("avx2"))) int32_t RadialIndexesInLanes(const Fixed* dxs, int32_t columns, Fixed dy,
@@ -226,7 +223,8 @@ __attribute__((target("avx2"))) int32_t RadialIndexesInLanes(const Fixed* dxs, i
     __m256i rowQuarters = RowQuarters(dy);
     int32_t done = columns - columns % 8;
     for (int32_t c = 0; c < done; c += 8)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(indexes + c), RadialIndexLanes(dxs + c, rowQuarters));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(indexes + c),
+                            LowShorts(FloorRoots(Radicands(dxs + c, rowQuarters))));
     return done;
 }
 
@@ -241,25 +239,32 @@ int32_t MapRowInLanes(const MapGeometry& geometry, int16_t mode, const LaneRow& 
     }
 }
 
+namespace {
+
+LANE_HELPER __m256i LoadLanes(const void* values) {
+    return _mm256_loadu_si256(static_cast<const __m256i*>(values));
+}
+
+LANE_HELPER void StoreLanes(void* values, __m256i lanes) {
+    _mm256_storeu_si256(static_cast<__m256i*>(values), lanes);
+}
+
+} // namespace
+
 __attribute__((target("avx2"))) void FloorRootsInLanes(const uint32_t* radicands, uint32_t* roots) {
-    __m256i n = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(radicands));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(roots), FloorRoots(n));
-}
-
-__attribute__((target("avx2"))) void FixMulWholeInLanes(const Fixed* a, const Fixed* b, Fixed* out) {
-    __m256i product = FixMulWholeLanes(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)),
-                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), product);
-}
-
-__attribute__((target("avx2"))) void FixMulShortInLanes(const Fixed* a, const Fixed* b, Fixed* out) {
-    __m256i product = FixMulShortLanes(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)),
-                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), product);
+    StoreLanes(roots, FloorRoots(LoadLanes(radicands)));
 }
 
 __attribute__((target("avx2"))) void FixMulInLanes(const Fixed* a, const Fixed* b, Fixed* out) {
-    __m256i product = FixMulLanes(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)),
-                                  _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), product);
+    StoreLanes(out, FixMulLanes(LoadLanes(a), LoadLanes(b)));
 }
+
+__attribute__((target("avx2"))) void FixMulWholeInLanes(const Fixed* a, const Fixed* b, Fixed* out) {
+    StoreLanes(out, FixMulWholeLanes(LoadLanes(a), LoadLanes(b)));
+}
+
+__attribute__((target("avx2"))) void FixMulShortInLanes(const Fixed* a, const Fixed* b, Fixed* out) {
+    StoreLanes(out, FixMulShortLanes(LoadLanes(a), LoadLanes(b)));
+}
+
+#undef LANE_HELPER
