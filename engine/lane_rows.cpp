@@ -92,21 +92,24 @@ LANE_HELPER __m256i Radicands(const Fixed* dxs, __m256i rowQuarters) {
 
 // The floor roots of eight radicands of at most 2^31 (unsigned), from the single-precision
 // root of the radicand rounded to 24 bits. That estimate grows with the radicand, as the
-// floor root does, so it is within [k, k + 1] for every n from k^2 to (k + 1)^2 - 1 when
-// it is at both ends. At k^2 it is not below k: k^2 rounded is at least k^2 (1 - 2^-24),
-// its root at least k (1 - 2^-25 - 2^-49), above the midpoint between k and the float
-// below it (squares up to 2^24, and of powers of two, stay exact), so it rounds to k or
-// more. Below (k + 1)^2 it is below k + 2. Its truncation is therefore the floor root or
-// one more, and one exact step down corrects it: root^2 is at most 46341^2, below 2^32,
-// so the comparison is unsigned.
+// floor root does, so it is within one of the floor root for every n from k^2 to
+// (k + 1)^2 - 1 when it is at both ends. In any rounding mode the radicand moves by less
+// than 2^-23 of itself and the root by less than one unit of 2^-8, so the truncated
+// estimate is the floor root or one off either way (in the default mode, never below),
+// and one exact step each way corrects it. Every square met is at most 46342^2, below
+// 2^32, so the comparisons are unsigned.
 LANE_HELPER __m256i FloorRoots(__m256i radicands) {
     // 2^31 converts as the signed -2^31, exactly: its magnitude is the radicand.
     __m256 n = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), _mm256_cvtepi32_ps(radicands));
     __m256i root = _mm256_cvttps_epi32(_mm256_sqrt_ps(n));
     __m256i square = _mm256_mullo_epi32(root, root);
-    // All ones (-1) where root^2 <= n, else 0: root - 1 + 1 or root - 1.
+    __m256i nextSquare =
+        _mm256_add_epi32(square, _mm256_add_epi32(_mm256_add_epi32(root, root), _mm256_set1_epi32(1)));
+    // All ones (-1) where root^2 <= n, and where (root + 1)^2 <= n, else 0: root - 1 + 1,
+    // root - 1 + 2 or root - 1 (the second implies the first).
     __m256i fits = _mm256_cmpeq_epi32(_mm256_max_epu32(square, radicands), radicands);
-    return _mm256_sub_epi32(_mm256_add_epi32(root, _mm256_set1_epi32(-1)), fits);
+    __m256i nextFits = _mm256_cmpeq_epi32(_mm256_max_epu32(nextSquare, radicands), radicands);
+    return _mm256_sub_epi32(_mm256_add_epi32(root, _mm256_set1_epi32(-1)), _mm256_add_epi32(fits, nextFits));
 }
 
 // Which side of the area is stretched to make it square.

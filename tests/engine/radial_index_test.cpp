@@ -6,6 +6,7 @@
 #include "engine/coordinate_mapping.h"
 #include "engine/lane_rows.h"
 #include "tests/engine/mapping_support.h"
+#include <cfenv>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -149,7 +150,8 @@ TEST(RadialIndexes, RowsThatTurn) {
 // bits). The estimate it corrects is a monotone function of the radicand, as the floor
 // root is, so it is off by more than one somewhere only if it is at an end of some
 // interval [k^2, (k+1)^2 - 1]: every k^2 - 1, k^2 and k^2 + 1 up to the largest radicand,
-// 2^31, cover every place where the correction can matter.
+// 2^31, cover every place where the correction can matter. In every rounding mode, since
+// the host's process may have set any.
 TEST(InlineForms, LanesRootIsTheFloorRootAtEveryPerfectSquare) {
     if (!LaneRowsInUse())
         GTEST_SKIP() << "the processor has no 256-bit lanes";
@@ -161,17 +163,23 @@ TEST(InlineForms, LanesRootIsTheFloorRootAtEveryPerfectSquare) {
                 radicands.push_back(static_cast<uint32_t>(n));
     radicands.push_back(static_cast<uint32_t>(LARGEST));
     radicands.resize(radicands.size() + 8 - radicands.size() % 8, 0);
-    int wrong = 0;
-    for (size_t i = 0; i < radicands.size(); i += 8) {
-        uint32_t roots[8];
-        FloorRootsInLanes(&radicands[i], roots);
-        for (size_t k = 0; k < 8; ++k) {
-            uint64_t n = radicands[i + k], r = roots[k];
-            if (!(r * r <= n && (r + 1) * (r + 1) > n) && ++wrong <= 3)
-                ADD_FAILURE() << n << " gave " << r;
+    const int savedMode = std::fegetround();
+    for (int mode : {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
+        SCOPED_TRACE(testing::Message() << "rounding mode " << mode);
+        ASSERT_EQ(std::fesetround(mode), 0);
+        int wrong = 0;
+        for (size_t i = 0; i < radicands.size(); i += 8) {
+            uint32_t roots[8];
+            FloorRootsInLanes(&radicands[i], roots);
+            for (size_t k = 0; k < 8; ++k) {
+                uint64_t n = radicands[i + k], r = roots[k];
+                if (!(r * r <= n && (r + 1) * (r + 1) > n) && ++wrong <= 3)
+                    ADD_FAILURE() << n << " gave " << r;
+            }
         }
+        EXPECT_EQ(wrong, 0);
     }
-    EXPECT_EQ(wrong, 0);
+    std::fesetround(savedMode);
 }
 
 // Operand pairs for the lanes' FIXMUL: every pair of a table of edge operands (signs,
