@@ -144,6 +144,12 @@ bool FillMappedPairs(const FilterParamBlock& block, const MapGeometry& geometry,
             perColumn[c] = SourceColumn(geometry, dxs[c]);
     }
     TileMask mask = withMask ? ResolveTileMask(block, tile) : TileMask{nullptr, 0};
+    // The mask's rows lie an image row apart, which the processor does not foresee, so
+    // each row would wait for memory in turn: asked for all at once, the waits overlap.
+    if (mask.firstRow != nullptr)
+        for (int32_t r = 0; r < tile.rows; ++r)
+            for (int32_t offset = 0; offset < tile.columns + 64; offset += 64)
+                __builtin_prefetch(mask.Row(r) + std::min(offset, tile.columns - 1));
     for (int32_t row = tile.rowStart; row < tile.rowStart + tile.rows; ++row) {
         const uint8_t* maskRow = mask.Row(row - tile.rowStart);
         if (!RowPrologue(tile.columns))
