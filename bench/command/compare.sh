@@ -40,11 +40,12 @@ tools=(
   "vips|VIPS_CONCURRENCY=1|vips mapim IN OUT map.v --interpolate bilinear"
 )
 
-# Mean wall seconds of a command line run by hyperfine.
+# Median wall seconds of a command line run by hyperfine: on a shared machine a run now
+# and then takes several times as long, which would move a mean but not the median.
 measure() {
     local json; json=$(mktemp)
     hyperfine -N --warmup 1 --runs "$runs" --export-json "$json" "$1" >/dev/null 2>&1 || { echo "nan"; rm -f "$json"; return; }
-    python3 -c "import json,sys; print('%.3f' % json.load(open(sys.argv[1]))['results'][0]['mean'])" "$json"
+    python3 -c "import json,sys; print('%.3f' % json.load(open(sys.argv[1]))['results'][0]['median'])" "$json"
     rm -f "$json"
 }
 peak_mb() { /usr/bin/time -f %M env $1 >/dev/null 2>"$work/time.txt" && awk '{v=$1} END {printf "%.0f", v/1024}' "$work/time.txt"; }
