@@ -270,13 +270,23 @@ Status FilterRun::Deliver() {
         TileRect rect{tileArea.top.get(), tileArea.left.get(), tileArea.bottom.get(), tileArea.right.get()};
         HostRect area = tileArea;
         int16_t first = tileFirstChannel, last = tileLastChannel;
-        FarBlock* buffer = pipeline->Acquire(bytes, rect, [this, area, first, last](uint8_t* pixels) {
-            CopyTileBack(area, first, last, pixels, nullptr);
+        // Each buffer of the ring has a 16-bit twin of its own, free when the buffer is;
+        // which one is known once the buffer is, before the tile's work is handed over.
+        auto wide = std::make_shared<uint8_t*>(nullptr);
+        FarBlock* buffer = pipeline->Acquire(bytes, rect, [this, area, first, last, wide](uint8_t* pixels) {
+            CopyTileBack(area, first, last, pixels, *wide);
         });
         if (!buffer)
             return Fail(FailureKind::NO_MEMORY, "cannot allocate a " + std::to_string(bytes) + "-byte tile");
         b.targetPixels.set(buffer->address());
         b.targetRowStride.set(static_cast<int32_t>(rowBytes));
+        currentTile = buffer->data();
+        currentTileBytes = bytes;
+        if (wideSource) {
+            std::vector<uint8_t>& twin = wideTiles[currentTile];
+            FillWideTile(twin, rowBytes);
+            *wide = twin.data();
+        }
         return Status::Ok();
     }
     if (!tileBuffer || tileBuffer->size() < bytes) {
@@ -289,14 +299,20 @@ Status FilterRun::Deliver() {
                     source.Row(tileArea.top.get() + r) + tileArea.left.get() * channels, rowBytes);
     b.targetPixels.set(tileBuffer->address());
     b.targetRowStride.set(static_cast<int32_t>(rowBytes));
-    if (wideSource) {
-        wideTile.resize(2 * bytes);
-        for (int32_t r = 0; r < HostRectHeight(tileArea); ++r)
-            std::memcpy(wideTile.data() + 2 * r * rowBytes,
-                        wideSource->Row(tileArea.top.get() + r) + 2 * tileArea.left.get() * channels,
-                        2 * rowBytes);
-    }
+    currentTile = tileBuffer->data();
+    currentTileBytes = bytes;
+    if (wideSource)
+        FillWideTile(wideTile, rowBytes);
     return Status::Ok();
+}
+
+void FilterRun::FillWideTile(std::vector<uint8_t>& twin, size_t rowBytes) const {
+    const size_t channels = static_cast<size_t>(source.channels());
+    twin.resize(2 * rowBytes * static_cast<size_t>(HostRectHeight(tileArea)));
+    for (int32_t r = 0; r < HostRectHeight(tileArea); ++r)
+        std::memcpy(twin.data() + 2 * r * rowBytes,
+                    wideSource->Row(tileArea.top.get() + r) + 2 * tileArea.left.get() * channels,
+                    2 * rowBytes);
 }
 
 void FilterRun::FillTile(const TileRect& rect, uint8_t* buffer) const {
@@ -310,11 +326,11 @@ void FilterRun::FillTile(const TileRect& rect, uint8_t* buffer) const {
 std::string FilterRun::FollowRequest(const ResampleJob& request) {
     // Only tiles make the output: a request into another buffer (the dialog's preview)
     // needs no 16-bit copy.
-    size_t tileBytes = wideTile.size() / 2;
     uintptr_t target = reinterpret_cast<uintptr_t>(request.target.base);
-    uintptr_t tile = tileBuffer ? reinterpret_cast<uintptr_t>(tileBuffer->data()) : 0;
-    if (!tileBuffer || target < tile || target - tile >= tileBytes)
+    uintptr_t tile = reinterpret_cast<uintptr_t>(currentTile);
+    if (!currentTile || target < tile || target - tile >= currentTileBytes)
         return "";
+    uint8_t* twin = pipeline ? wideTiles[currentTile].data() : wideTile.data();
     int32_t row = 0;
     size_t byteInRow = 0;
     const int32_t stride = farSource.rowStride();
@@ -330,12 +346,13 @@ std::string FilterRun::FollowRequest(const ResampleJob& request) {
     };
     SourcePlane wideFrom{wideSource->Row(row) + 2 * byteInRow, wideStep(request.source.rowStep),
                          wideStep(request.source.columnStep)};
-    TargetPlane wideTo{wideTile.data() + 2 * (target - tile), 2 * request.target.rowStep,
-                       2 * request.target.columnStep};
+    TargetPlane wideTo{twin + 2 * (target - tile), 2 * request.target.rowStep, 2 * request.target.columnStep};
     ResampleJob wide = request;
     wide.source = wideFrom;
     wide.target = wideTo;
-    ResampleWide(wide);
+    // On the pool after the tile's own requests where those went there; else at once.
+    if (!pipeline || !pipeline->FollowLast(wide))
+        ResampleWide(wide);
     return "";
 }
 
@@ -443,8 +460,7 @@ Outcome<Image> FilterRun::Execute() {
         bands = std::make_unique<OutputBand[]>(static_cast<size_t>(bandCount));
     }
     host.services().ClearRefusal();
-    // The pool resamples 8-bit tiles; a run that follows a 16-bit copy stays tile by tile.
-    if (host.workPool() && host.workPool()->threads() > 1 && !wideSource)
+    if (host.workPool() && host.workPool()->threads() > 1)
         pipeline = std::make_unique<TilePipeline>(
             *host.workPool(), host.services(),
             [this](const TileRect& rect, uint8_t* buffer) { FillTile(rect, buffer); });

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,8 @@ class FilterRun {
     Status Deliver();
     // The source's pixels at a tile, into its buffer.
     void FillTile(const TileRect& rect, uint8_t* buffer) const;
+    // The 16-bit source's pixels at the tile being delivered, into `twin`.
+    void FillWideTile(std::vector<uint8_t>& twin, size_t rowBytes) const;
     void NoteCovered(const HostRect& area);
     // The finished tile at `area` (its channels first..last) into the output, and its
     // 16-bit copy (`wide`, or null) into the 16-bit output.
@@ -63,7 +66,11 @@ class FilterRun {
     // The 16-bit copies that follow the 8-bit ones, when the source has 16 bits.
     const Image* wideSource = nullptr;
     Image wideOutput;
-    std::vector<uint8_t> wideTile;
+    std::vector<uint8_t> wideTile; // without a pipeline
+    // With a pipeline: each tile buffer's 16-bit twin, by the buffer's bytes.
+    std::unordered_map<const uint8_t*, std::vector<uint8_t>> wideTiles;
+    uint8_t* currentTile = nullptr; // the buffer of the tile being filled, and its size
+    size_t currentTileBytes = 0;
     // Per row of the selection: the column spans the tiles have written.
     std::vector<std::vector<std::pair<int32_t, int32_t>>> covered;
     // The selection's bands of rows on their way to the row sink (empty without one).

@@ -1,4 +1,5 @@
 #include "lumograph/session/tile_pipeline.h"
+#include "lumograph/resample/wide_resampler.h"
 #include <cstring>
 
 struct TilePipeline::Slot {
@@ -9,6 +10,9 @@ struct TilePipeline::Slot {
     // Every job's positions, one copy for a run of requests with the same positions.
     std::vector<uint8_t> positions;
     std::vector<size_t> positionOffsets; // per job
+    // The 16-bit requests that follow the tile's jobs, each with the index of the job whose
+    // positions it takes.
+    std::vector<std::pair<ResampleJob, size_t>> followers;
     WorkPool::TaskHandle task;
     bool inFlight = false;
     bool servedAtOnce = false; // this tile's work runs on the owner, request by request
@@ -95,6 +99,7 @@ FarBlock* TilePipeline::Acquire(size_t bytes, const TileRect& rect, TileWork cop
     slot.jobs.clear();
     slot.positions.clear();
     slot.positionOffsets.clear();
+    slot.followers.clear();
     slot.servedAtOnce = false;
     current = &slot;
     return slot.buffer.get();
@@ -107,6 +112,7 @@ bool Inside(const uint8_t* byte, const FarBlock* block) {
 } // namespace
 
 bool TilePipeline::Defer(const ResampleJob& job) {
+    lastDeferred = false;
     if (!current) {
         // Outside a tile's call: served at once, after every tile's work.
         Finish();
@@ -137,6 +143,14 @@ bool TilePipeline::Defer(const ResampleJob& job) {
         slot.positions.insert(slot.positions.end(), job.positions, job.positions + bytes);
     }
     slot.jobs.push_back(job);
+    lastDeferred = true;
+    return true;
+}
+
+bool TilePipeline::FollowLast(ResampleJob follower) {
+    if (!current || current->servedAtOnce || !lastDeferred)
+        return false;
+    current->followers.push_back({follower, current->jobs.size() - 1});
     return true;
 }
 
@@ -154,6 +168,11 @@ void TilePipeline::Resample(Slot& slot, int lane) {
         job.positions = slot.positions.data() + slot.positionOffsets[i];
         resampler.Resample(job);
     }
+    for (auto& [follower, index] : slot.followers) {
+        follower.positions = slot.positions.data() + slot.positionOffsets[index];
+        ResampleWide(follower);
+    }
+    slot.followers.clear();
 }
 
 void TilePipeline::RunCurrentInline() {

@@ -40,6 +40,10 @@ class TilePipeline {
     // to be handed to the plug-in for its next continue call; `copyBack` takes the
     // finished tile into the output on the pool. Null when the memory cannot be had.
     FarBlock* Acquire(size_t bytes, const TileRect& rect, TileWork copyBack);
+    // Has `follower` run on the pool after the tile's requests, with the positions of the
+    // request just served: true when that request was deferred to the pool (its positions
+    // kept), false when it was served at once, when the follower must run at once too.
+    bool FollowLast(ResampleJob follower);
     // The continue call for the acquired tile returned: its work goes to the pool.
     void Submit();
     // Waits for every tile's work.
@@ -66,6 +70,7 @@ class TilePipeline {
     TileFill fill;
     std::vector<std::unique_ptr<Slot>> slots;
     size_t next = 0;
-    Slot* current = nullptr;  // the tile of the continue call under way
-    std::vector<Slot*> ready; // tiles whose calls have ended, not yet handed to the pool
+    Slot* current = nullptr;   // the tile of the continue call under way
+    bool lastDeferred = false; // the last request was deferred to the pool
+    std::vector<Slot*> ready;  // tiles whose calls have ended, not yet handed to the pool
 };

@@ -10,22 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-// Every sample's high byte is the pattern's, its low byte varies on its own, so that a
-// result that dropped to 8 bits and back shows.
-Image MakeWidePattern(int32_t width, int32_t height, int16_t colorModel) {
-    Outcome<Image> made = Image::Allocate(width, height, colorModel, AllocateNativePixels, 2);
-    EXPECT_TRUE(made.ok());
-    Image& image = made.value();
-    for (int32_t y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<uint16_t*>(image.Row(y));
-        for (int32_t x = 0; x < width; ++x)
-            for (int32_t k = 0; k < image.channels(); ++k)
-                row[x * image.channels() + k] =
-                    static_cast<uint16_t>(PatternByte(x, y, k) << 8 | ((x * 37 + y * 11 + k * 5) & 255));
-    }
-    return std::move(made.value());
-}
-
 Image Load(const std::string& path, int16_t maxBytesPerSample) {
     DecodeContext context;
     context.maxBytesPerSample = maxBytesPerSample;

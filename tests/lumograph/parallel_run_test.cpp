@@ -92,6 +92,42 @@ INSTANTIATE_TEST_SUITE_P(
         ParallelCase{"RgbaNormalBicubicMask", COLOR_RGBA, MODE_NORMAL, INTERP_BICUBIC, false, true}),
     [](const ::testing::TestParamInfo<ParallelCase>& info) { return std::string(info.param.name); });
 
+TEST(ParallelRuns, SixteenBitRunsGiveTheSequentialImageForEveryThreadCount) {
+    // The 16-bit copy follows each request on the pool, into each tile buffer's own twin.
+    struct WideCase {
+        int16_t colorModel, mode, interpolation;
+        bool selectionAndMask;
+    };
+    for (const WideCase& c : {WideCase{COLOR_RGB, MODE_NORMAL, INTERP_BILINEAR, false},
+                              WideCase{COLOR_RGBA, MODE_HORIZONTAL, INTERP_BICUBIC, true},
+                              WideCase{COLOR_GRAY, MODE_VERTICAL, INTERP_NEAREST, true}}) {
+        auto host = OpenPlugin();
+        ASSERT_TRUE(host);
+        host->services().SetInterpolation(c.interpolation);
+        Image image = MakeWidePattern(301, 203, c.colorModel);
+        Image mask = MakePatternImage(301, 203, COLOR_GRAY, AllocateFarPixels);
+        FilterRunOptions options;
+        options.mode = c.mode;
+        options.amount = -70;
+        if (c.selectionAndMask) {
+            options.selection = Selection{11, 17, 190, 280};
+            options.mask = &mask;
+        }
+        Outcome<Image> sequential = host->Apply(image, options);
+        ASSERT_TRUE(sequential.ok()) << sequential.failure().message;
+        ASSERT_EQ(sequential.value().bytesPerSample(), 2);
+        ASSERT_FALSE(SameImage(image, sequential.value()));
+        for (int threads : {2, 3, 8}) {
+            WorkPool pool(threads);
+            host->SetWorkPool(&pool);
+            Outcome<Image> pooled = host->Apply(image, options);
+            host->SetWorkPool(nullptr);
+            ASSERT_TRUE(pooled.ok()) << pooled.failure().message;
+            EXPECT_TRUE(SameImage(sequential.value(), pooled.value())) << threads << " threads";
+        }
+    }
+}
+
 TEST(ParallelRuns, ACancelInTheMiddleEndsTheRunAndTheNextRunIsWhole) {
     auto host = OpenPlugin();
     ASSERT_TRUE(host);

@@ -14,19 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-// A 16-bit copy of the pattern whose low bytes differ from its high bytes.
-Image WidePattern(int32_t width, int32_t height, int16_t colorModel) {
-    Image narrow = MakePatternImage(width, height, colorModel);
-    Outcome<Image> wide = Image::Allocate(width, height, colorModel, AllocateNativePixels, 2);
-    EXPECT_TRUE(wide.ok());
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t i = 0; i < width * narrow.channels(); ++i) {
-            uint16_t sample = static_cast<uint16_t>(narrow.Row(y)[i] << 8 | ((i * 37 + y * 11) & 255));
-            std::memcpy(wide.value().Row(y) + 2 * i, &sample, 2);
-        }
-    return std::move(wide.value());
-}
-
 TEST(ScalarRuns, GiveTheImageOfEachVectorCode) {
     if (!UseSse41())
         GTEST_SKIP() << "this processor has no SSE 4.1: only the scalar code runs";
@@ -37,7 +24,7 @@ TEST(ScalarRuns, GiveTheImageOfEachVectorCode) {
     host.SetWorkPool(&pool);
     for (int16_t colorModel : {COLOR_GRAY, COLOR_GRAY_ALPHA, COLOR_RGB, COLOR_CMYK, COLOR_RGBA}) {
         for (bool wide : {false, true}) {
-            Image image = wide ? WidePattern(157, 91, colorModel)
+            Image image = wide ? MakeWidePattern(157, 91, colorModel)
                                : MakePatternImage(157, 91, colorModel, AllocateFarPixels);
             for (int16_t interpolation : {INTERP_NEAREST, INTERP_BILINEAR, INTERP_BICUBIC}) {
                 for (int16_t mode : {MODE_NORMAL, MODE_HORIZONTAL}) {

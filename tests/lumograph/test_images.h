@@ -23,6 +23,22 @@ inline Image MakePatternImage(int32_t width, int32_t height, int16_t colorModel,
     return std::move(image.value());
 }
 
+// The pattern in 16 bits: every sample's high byte is the pattern's, its low byte varies
+// on its own, so that a result that dropped to 8 bits and back shows.
+inline Image MakeWidePattern(int32_t width, int32_t height, int16_t colorModel) {
+    Outcome<Image> made = Image::Allocate(width, height, colorModel, AllocateNativePixels, 2);
+    EXPECT_TRUE(made.ok());
+    Image& image = made.value();
+    for (int32_t y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<uint16_t*>(image.Row(y));
+        for (int32_t x = 0; x < width; ++x)
+            for (int32_t k = 0; k < image.channels(); ++k)
+                row[x * image.channels() + k] =
+                    static_cast<uint16_t>(PatternByte(x, y, k) << 8 | ((x * 37 + y * 11 + k * 5) & 255));
+    }
+    return std::move(made.value());
+}
+
 // Compares two images byte for byte; a mismatch reports the largest difference and how
 // many bytes differ.
 inline ::testing::AssertionResult SameImage(const Image& expected, const Image& actual) {
