@@ -112,7 +112,7 @@ void ResampleAndReadBack(FilterParamBlock& block) {
             tile[y * stride + x * channels + 2] = readBack[y * columns + x];
 }
 
-// Tiles of 8 x 8 (clipped at the selection's edges) in an order no host would foretell.
+// Tiles of 8 x 8 (clipped at the selection's edges), column by column.
 void WriteLeftHalfAndMoveDown(FilterParamBlock& block) {
     int32_t rows = HostRectHeight(block.targetArea), columns = HostRectWidth(block.targetArea);
     int32_t stride = block.targetRowStride.get(), channels = block.channelCount.get();
@@ -292,7 +292,7 @@ TEST(WellBehavedStandIn, ItsTileIsCopiedBackWithinItsChannelRangeAndTheRestKeeps
     }
 }
 
-TEST(WellBehavedStandIn, TilesInAnOrderNotForetoldGetTheImagesPixelsInTheirBuffers) {
+TEST(WellBehavedStandIn, TilesInAnUnusualOrderGetTheImagesPixelsInTheirBuffers) {
     for (int threads : {1, 3}) {
         Image result = RunStandIn(Misdeed::COLUMNS, threads, Selection{3, 4, 27, 37});
         ASSERT_EQ(result.height(), 30);
