@@ -26,8 +26,9 @@ struct LaneRow {
 // mapped.
 int32_t MapRowInLanes(const MapGeometry& geometry, int16_t mode, const LaneRow& row, le32* pairs);
 
-// RadialIndexes of the first columns - columns % 8 pixels of a row, by a single-precision
-// root corrected to the exact floor root in lanes. Returns how many it gave.
+// RadialIndexes of the first columns - columns % 8 pixels of a row, by the root MapRowInLanes
+// takes (single precision, corrected to the exact floor root), for the tests. Returns how
+// many it gave.
 int32_t RadialIndexesInLanes(const Fixed* dxs, int32_t columns, Fixed dy, int32_t* indexes);
 
 // The floor roots of eight radicands of at most 2^31 in the lanes, for the tests.

@@ -36,19 +36,25 @@ int WriteAt(int descriptor, const uint8_t* bytes, size_t count, off_t offset) {
     }
     return 0;
 }
+
+// The netpbm kind an image like `like` is written in under `name`, where it can be written
+// as rows; false where it cannot.
+bool RowKind(const Image& like, const std::string& name, const SaveOptions& options, NetpbmKind& kind) {
+    return name != "-" && like.bytesPerSample() == 1 &&
+           NetpbmKindOf(OutputFormat(like.colorModel(), name, options), kind) &&
+           CheckCanSave(like.colorModel(), name, options).ok();
+}
 } // namespace
 
 bool RowFile::Suits(const Image& like, const std::string& name, const SaveOptions& options) {
     NetpbmKind kind;
-    return name != "-" && like.bytesPerSample() == 1 &&
-           NetpbmKindOf(OutputFormat(like.colorModel(), name, options), kind) &&
-           CheckCanSave(like.colorModel(), name, options).ok();
+    return RowKind(like, name, options, kind);
 }
 
 Outcome<std::unique_ptr<RowFile>> RowFile::Open(const Image& like, const std::string& name,
                                                 const SaveOptions& options) {
     NetpbmKind kind;
-    if (!Suits(like, name, options) || !NetpbmKindOf(OutputFormat(like.colorModel(), name, options), kind))
+    if (!RowKind(like, name, options, kind))
         return Failure(FailureKind::UNSUPPORTED, name + ": cannot be written row by row");
     Outcome<std::string> header = NetpbmHeaderText(like, kind);
     if (!header.ok())

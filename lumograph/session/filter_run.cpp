@@ -285,7 +285,7 @@ Status FilterRun::Deliver() {
         if (wideSource) {
             std::vector<uint8_t>& twin = wideTiles[currentTile];
             FillWideTile(twin, rowBytes);
-            *wide = twin.data();
+            currentWideTile = *wide = twin.data();
         }
         return Status::Ok();
     }
@@ -301,8 +301,10 @@ Status FilterRun::Deliver() {
     b.targetRowStride.set(static_cast<int32_t>(rowBytes));
     currentTile = tileBuffer->data();
     currentTileBytes = bytes;
-    if (wideSource)
+    if (wideSource) {
         FillWideTile(wideTile, rowBytes);
+        currentWideTile = wideTile.data();
+    }
     return Status::Ok();
 }
 
@@ -330,7 +332,6 @@ std::string FilterRun::FollowRequest(const ResampleJob& request) {
     uintptr_t tile = reinterpret_cast<uintptr_t>(currentTile);
     if (!currentTile || target < tile || target - tile >= currentTileBytes)
         return "";
-    uint8_t* twin = pipeline ? wideTiles[currentTile].data() : wideTile.data();
     int32_t row = 0;
     size_t byteInRow = 0;
     const int32_t stride = farSource.rowStride();
@@ -346,7 +347,8 @@ std::string FilterRun::FollowRequest(const ResampleJob& request) {
     };
     SourcePlane wideFrom{wideSource->Row(row) + 2 * byteInRow, wideStep(request.source.rowStep),
                          wideStep(request.source.columnStep)};
-    TargetPlane wideTo{twin + 2 * (target - tile), 2 * request.target.rowStep, 2 * request.target.columnStep};
+    TargetPlane wideTo{currentWideTile + 2 * (target - tile), 2 * request.target.rowStep,
+                       2 * request.target.columnStep};
     ResampleJob wide = request;
     wide.source = wideFrom;
     wide.target = wideTo;
@@ -402,18 +404,16 @@ void FilterRun::CopyTileBack(const HostRect& area, int16_t first, int16_t last, 
     const bool beyondColumns = area.left.get() < selection.left || area.right.get() > selection.right;
     const int64_t columns = std::max(0, std::min<int32_t>(area.right.get(), selection.right) -
                                             std::max<int32_t>(area.left.get(), selection.left));
-    const int64_t selectionWidth = selection.right - selection.left;
     int32_t from = std::max(top, selection.top), to = std::min(bottom, selection.bottom);
     for (int32_t b = (from - selection.top) / BAND_ROWS; from < to; ++b) {
-        const int32_t bandTop = selection.top + b * BAND_ROWS;
-        const int32_t bandBottom = std::min(bandTop + BAND_ROWS, selection.bottom);
+        const int32_t bandTop = selection.top + b * BAND_ROWS, bandBottom = BandBottom(bandTop);
         const int32_t end = std::min(to, bandBottom);
         OutputBand& band = bands[b];
         std::lock_guard<std::mutex> guard(band.lock);
         copyRows(from, end);
         band.pixels += columns * (end - from);
         band.stale = band.stale || beyondColumns;
-        if (!band.handed && !band.stale && band.pixels == int64_t{bandBottom - bandTop} * selectionWidth) {
+        if (!band.handed && FilledOnce(band, bandTop)) {
             options.rows->WriteRows(output, bandTop, bandBottom);
             band.handed = true;
         }
@@ -426,14 +426,11 @@ void FilterRun::HandOverRemainingRows(const Image& result) {
         return;
     options.rows->WriteRows(result, 0, selection.top);
     options.rows->WriteRows(result, selection.bottom, result.height());
-    const int64_t selectionWidth = selection.right - selection.left;
     for (int32_t bandTop = selection.top, b = 0; bandTop < selection.bottom; bandTop += BAND_ROWS, ++b) {
-        const int32_t bandBottom = std::min(bandTop + BAND_ROWS, selection.bottom);
         // Filled exactly once over and handed over then: what the sink holds is final.
-        if (bands && bands[b].handed && !bands[b].stale &&
-            bands[b].pixels == int64_t{bandBottom - bandTop} * selectionWidth)
+        if (bands && bands[b].handed && FilledOnce(bands[b], bandTop))
             continue;
-        options.rows->WriteRows(result, bandTop, bandBottom);
+        options.rows->WriteRows(result, bandTop, BandBottom(bandTop));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "lumograph/session/far_image_area.h"
 #include "lumograph/session/filter_host.h"
 #include "lumograph/session/tile_pipeline.h"
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -71,6 +72,7 @@ class FilterRun {
     std::unordered_map<const uint8_t*, std::vector<uint8_t>> wideTiles;
     uint8_t* currentTile = nullptr; // the buffer of the tile being filled, and its size
     size_t currentTileBytes = 0;
+    uint8_t* currentWideTile = nullptr; // its 16-bit twin
     // Per row of the selection: the column spans the tiles have written.
     std::vector<std::vector<std::pair<int32_t, int32_t>>> covered;
     // The selection's bands of rows on their way to the row sink (empty without one).
@@ -82,7 +84,15 @@ class FilterRun {
     };
     std::unique_ptr<OutputBand[]> bands;
     static constexpr int32_t BAND_ROWS = TILE_MAX_HEIGHT;
-    // With a work pool of more than one thread and 8-bit samples; last, so that its
-    // work ends before the buffers go.
+    // The end (exclusive) of the band that starts at row `bandTop`.
+    int32_t BandBottom(int32_t bandTop) const { return std::min(bandTop + BAND_ROWS, selection.bottom); }
+    // Whether each of the band's selection pixels came from one tile's copy and nothing
+    // the count does not see has changed it since.
+    bool FilledOnce(const OutputBand& band, int32_t bandTop) const {
+        return !band.stale &&
+               band.pixels == int64_t{BandBottom(bandTop) - bandTop} * (selection.right - selection.left);
+    }
+    // With a work pool of more than one thread; last, so that its work ends before the
+    // buffers go.
     std::unique_ptr<TilePipeline> pipeline;
 };
